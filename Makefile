@@ -1,0 +1,10 @@
+# A thin front over the CMake presets; scripts/ does the work.
+.PHONY: run test
+
+run:
+	@scripts/install-deps.sh run
+	@scripts/run.sh
+
+test:
+	@scripts/install-deps.sh test
+	@scripts/test.sh

@@ -1,0 +1,25 @@
+# Settings for every target of our own: strict warnings, exact floating point, optional sanitizers.
+
+add_library(brevandil_defaults INTERFACE)
+target_compile_options(brevandil_defaults INTERFACE
+  -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Wdouble-promotion
+  -Wold-style-cast -Wnon-virtual-dtor -Werror
+  # The figures and matrices fix the rounding of every step; a fused multiply-add would change it.
+  -ffp-contract=off -fno-fast-math)
+
+if(BREVANDIL_ASSERTIONS)
+  # Release keeps its optimisation but not its NDEBUG.
+  string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+  set(CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}" CACHE STRING "" FORCE)
+endif()
+
+if(BREVANDIL_SANITIZE)
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(brevandil_defaults INTERFACE ${sanitizers})
+  target_link_options(brevandil_defaults INTERFACE ${sanitizers})
+endif()
+
+# Apply our defaults to a target of our own (never to third-party code).
+function(brevandil_target target)
+  target_link_libraries(${target} PRIVATE brevandil_defaults)
+endfunction()

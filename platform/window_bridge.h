@@ -1,0 +1,20 @@
+// How our Direct3D 9 layer reaches the windows of our USER32 layer, without either naming SDL to the other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/win_types.h"
+
+namespace window_bridge {
+
+// The client size of a live window; false (and nothing written) when hwnd is not one.
+bool ClientSize(HWND hwnd, int* width, int* height);
+
+// Shows 32-bit X8R8G8B8 pixels (rows `pitch` bytes apart) stretched over the window's current client
+// area with point sampling, waiting for the display's retrace first when waitForRetrace is set and the
+// display offers one. False when hwnd is not a live window or the display refused the picture.
+bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                   bool waitForRetrace);
+
+}  // namespace window_bridge

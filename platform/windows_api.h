@@ -1,0 +1,20 @@
+// The one place that chooses the platform: the Windows SDK where it exists, our own layer elsewhere.
+// Everything above the platform includes this header and nothing else of the platform's.
+#pragma once
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+#else
+#include "platform/win_types.h"
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9math.h"
+#include "platform/user32/user32.h"
+#endif

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a target needs, when they are missing.
+# Usage: scripts/install-deps.sh run|test|bench
+# The whole list lives here: one package a line, with the targets that need it.
+set -euo pipefail
+
+packages() {
+  cat <<'LIST'
+cmake                       run test bench
+make                        run test bench
+g++                         run test bench
+pkg-config                  run test bench
+libsdl2-dev                 run test bench
+libpng-dev                  run test bench
+libgif-dev                  run test bench
+libgtest-dev                test
+googletest                  test
+libbenchmark-dev            bench
+python3                     test
+xvfb                        test bench
+xauth                       test bench
+openbox                     test bench
+xdotool                     test bench
+wmctrl                      test bench
+x11-utils                   test bench
+imagemagick                 test
+LIST
+}
+
+target=${1:?usage: install-deps.sh run|test|bench}
+wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
+[ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
+
+missing=()
+for package in $wanted; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=sudo
+else
+  sudo=
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

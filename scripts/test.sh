@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds and runs every test tier.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset linux
+cmake --build --preset linux
+ctest --preset linux
