@@ -17,4 +17,7 @@ bool ClientSize(HWND hwnd, int* width, int* height);
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
                    bool waitForRetrace);
 
+// How many windows are alive (created and not yet destroyed), for the layer's testing interface.
+int LiveWindows();
+
 }  // namespace window_bridge
