@@ -3,6 +3,13 @@
 #pragma once
 
 #if defined(_WIN32)
+// The wide (W) forms throughout, so that IDC_ARROW and friends have the W calls' types.
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -1,0 +1,92 @@
+#include "render/frame_renderer.h"
+
+#include <cstring>
+#include <utility>
+
+#include "render/device_lifetime.h"
+#include "scene/figures.h"
+#include "scene/scene_constants.h"
+#include "scene/spin.h"
+
+IDirect3DVertexBuffer9* AxisBuffer = nullptr;
+IDirect3DVertexBuffer9* RimBuffer = nullptr;
+IDirect3DVertexBuffer9* ConeBuffer = nullptr;
+
+namespace {
+
+constexpr D3DCOLOR ClearColor = 0xFF000000;
+constexpr D3DCOLOR AxisColor = 0x00FF0000;
+constexpr D3DCOLOR ConeColor = 0x00FFFF00;
+constexpr INT RimSegments = 50;
+constexpr INT ConeLineCount = 32;
+constexpr UINT VertexStride = sizeof(LineVertex);
+
+void StoreInSlot(IDirect3DVertexBuffer9** slot, IDirect3DVertexBuffer9* buffer) {
+  if (*slot != nullptr) (*slot)->Release();
+  *slot = buffer;
+}
+
+void DrawFigure(IDirect3DVertexBuffer9* buffer, D3DPRIMITIVETYPE type, UINT primitives) {
+  Device->SetStreamSource(0, buffer, 0, VertexStride);
+  Device->DrawPrimitive(type, 0, primitives);
+}
+
+}  // namespace
+
+bool UploadFigure(std::vector<LineVertex> figure, IDirect3DVertexBuffer9** slot) {
+  const UINT length = static_cast<UINT>(figure.size() * sizeof(LineVertex));
+  IDirect3DVertexBuffer9* buffer = nullptr;
+  if (FAILED(Device->CreateVertexBuffer(length, 0, LineVertexFormat, D3DPOOL_MANAGED, &buffer, nullptr)) ||
+      buffer == nullptr) {
+    StoreInSlot(slot, nullptr);
+    return false;
+  }
+
+  void* vertices = nullptr;
+  if (FAILED(buffer->Lock(0, 0, &vertices, 0)) || vertices == nullptr) {
+    buffer->Release();
+    StoreInSlot(slot, nullptr);
+    return false;
+  }
+  std::memcpy(vertices, figure.data(), length);
+  buffer->Unlock();
+
+  StoreInSlot(slot, buffer);
+  return true;
+}
+
+void DrawFrame() {
+  const FLOAT radius = static_cast<FLOAT>(ConeRadius);
+
+  Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
+  Device->BeginScene();
+  Device->SetFVF(LineVertexFormat);
+
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  Device->SetTransform(D3DTS_WORLD, &identity);
+  if (UploadFigure(BuildAxisLine(AxisColor), &AxisBuffer)) DrawFigure(AxisBuffer, D3DPT_LINELIST, 1);
+
+  const D3DXMATRIX spin = SpinWorldMatrix();
+  const bool rimReady = UploadFigure(BuildRimCircle(radius, RimSegments, ConeColor), &RimBuffer);
+  Device->SetTransform(D3DTS_WORLD, &spin);
+  if (rimReady) DrawFigure(RimBuffer, D3DPT_LINESTRIP, RimSegments);
+
+  if (UploadFigure(BuildConeLines(radius, ConeLineCount, ConeColor), &ConeBuffer)) {
+    DrawFigure(ConeBuffer, D3DPT_LINELIST, ConeLineCount);
+  }
+
+  Device->EndScene();
+}
+
+void RenderFrame() {
+  DrawFrame();
+  Device->Present(nullptr, nullptr, nullptr, nullptr);
+  AdvanceSpin();
+}
+
+void ReleaseFigureBuffers() {
+  StoreInSlot(&AxisBuffer, nullptr);
+  StoreInSlot(&RimBuffer, nullptr);
+  StoreInSlot(&ConeBuffer, nullptr);
+}
