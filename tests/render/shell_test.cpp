@@ -1,0 +1,95 @@
+// The device's lifetime and the shell around it: projection, window procedure and WinMain's ends.
+
+#include "app/window_proc.h"
+#include "scene/projection.h"
+#include "tests/render/render_fixture.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+namespace {
+
+using layer_testing::Fault;
+using layer_testing::ObjectKind;
+
+D3DXMATRIX Transform(D3DTRANSFORMSTATETYPE state) {
+  D3DMATRIX m = {};
+  EXPECT_EQ(Device->GetTransform(state, &m), D3D_OK);
+  return D3DXMATRIX(m);
+}
+
+TEST(DeviceLifetime, SizeBeforeTheDeviceTouchesNothing) {
+  ASSERT_EQ(Device, nullptr);
+  ApplyProjection(800, 600);
+  WindowProc(nullptr, WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480));
+  EXPECT_EQ(Device, nullptr);
+  EXPECT_EQ(Direct3D, nullptr);
+  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Device), 0);
+}
+
+TEST_F(RenderTest, DeviceHasTheScenesStatesAndProjection) {
+  DWORD value = 0;
+  ASSERT_EQ(Device->GetRenderState(D3DRS_LIGHTING, &value), D3D_OK);
+  EXPECT_EQ(value, static_cast<DWORD>(FALSE));
+  ASSERT_EQ(Device->GetRenderState(D3DRS_CULLMODE, &value), D3D_OK);
+  EXPECT_EQ(value, static_cast<DWORD>(D3DCULL_NONE));
+
+  EXPECT_TRUE(Transform(D3DTS_PROJECTION) == OrthoProjection(800, 600));
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  EXPECT_TRUE(Transform(D3DTS_VIEW) == identity) << "the view is never set";
+}
+
+TEST_F(RenderTest, SizeMessagesSetTheProjectionForTheNewClientSize) {
+  struct Case {
+    WPARAM kind;
+    WORD width, height;
+  };
+  for (const Case& c : {Case{SIZE_RESTORED, 640, 480}, Case{SIZE_MAXIMIZED, 1280, 1001}, Case{SIZE_RESTORED, 1, 1}}) {
+    EXPECT_EQ(WindowProc(window_, WM_SIZE, c.kind, MAKELPARAM(c.width, c.height)), 0);
+    EXPECT_TRUE(Transform(D3DTS_PROJECTION) == OrthoProjection(c.width, c.height)) << c.width << "x" << c.height;
+  }
+}
+
+TEST_F(RenderTest, MinimisedWindowDrawsNothingUntilItsSizeComesBack) {
+  WindowProc(window_, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  const FramePixels hidden = Draw();
+  for (std::uint32_t p : hidden.argb) ASSERT_EQ(p, Black);
+
+  WindowProc(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(800, 600));
+  const FramePixels back = Draw();
+  EXPECT_TRUE(ColorNear(back, 400, 60, Yellow)) << "the apex";
+}
+
+TEST(ShellExit, WinMainEndsWithTheQuitCodeAndReleasesEverything) {
+  PostQuitMessage(7);
+  char commandLine[] = "--ignored";
+  EXPECT_EQ(WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 7);
+  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer, ObjectKind::Surface}) {
+    EXPECT_EQ(layer_testing::LiveObjects(kind), 0);
+  }
+  EXPECT_EQ(Device, nullptr);
+  EXPECT_EQ(Direct3D, nullptr);
+}
+
+class ShellFaultTest : public ::testing::TestWithParam<Fault> {
+ protected:
+  void TearDown() override { layer_testing::ClearFaults(); }
+};
+
+TEST_P(ShellFaultTest, WithoutADeviceWinMainReturnsOneAndHoldsNothing) {
+  layer_testing::InjectFault(GetParam(), 0, 1);
+  char commandLine[] = "";
+  EXPECT_EQ(WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1);
+  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer, ObjectKind::Window}) {
+    EXPECT_EQ(layer_testing::LiveObjects(kind), 0);
+  }
+  EXPECT_EQ(Device, nullptr);
+  EXPECT_EQ(Direct3D, nullptr);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShellFaultTest, ::testing::Values(Fault::Direct3DCreate9, Fault::CreateDevice));
+
+}  // namespace

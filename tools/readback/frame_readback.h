@@ -1,0 +1,19 @@
+// Reading a device's picture back into memory, for tools and tests: the render target is copied into a
+// system-memory surface with GetRenderTargetData, as on the real platform.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/windows_api.h"
+
+struct FramePixels {
+  UINT width = 0;
+  UINT height = 0;
+  std::vector<std::uint32_t> argb;  // row after row, top row first, one X8R8G8B8 value a pixel
+
+  std::uint32_t At(UINT x, UINT y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The device's current render target; false when any step of the copy fails.
+bool ReadRenderTarget(IDirect3DDevice9* device, FramePixels* out);
