@@ -34,11 +34,71 @@ D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& other) {
   return *this;
 }
 
+D3DXMATRIX& D3DXMATRIX::operator+=(const D3DXMATRIX& other) {
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) m[row][col] += other.m[row][col];
+  }
+  return *this;
+}
+
+D3DXMATRIX& D3DXMATRIX::operator-=(const D3DXMATRIX& other) {
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) m[row][col] -= other.m[row][col];
+  }
+  return *this;
+}
+
+D3DXMATRIX& D3DXMATRIX::operator*=(FLOAT factor) {
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) m[row][col] *= factor;
+  }
+  return *this;
+}
+
+D3DXMATRIX& D3DXMATRIX::operator/=(FLOAT divisor) {
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) m[row][col] /= divisor;
+  }
+  return *this;
+}
+
+D3DXMATRIX D3DXMATRIX::operator+() const { return *this; }
+
+D3DXMATRIX D3DXMATRIX::operator-() const {
+  D3DXMATRIX negated;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) negated.m[row][col] = -m[row][col];
+  }
+  return negated;
+}
+
 D3DXMATRIX D3DXMATRIX::operator*(const D3DXMATRIX& other) const {
   D3DXMATRIX product;
   D3DXMatrixMultiply(&product, this, &other);
   return product;
 }
+
+D3DXMATRIX D3DXMATRIX::operator+(const D3DXMATRIX& other) const {
+  D3DXMATRIX sum = *this;
+  return sum += other;
+}
+
+D3DXMATRIX D3DXMATRIX::operator-(const D3DXMATRIX& other) const {
+  D3DXMATRIX difference = *this;
+  return difference -= other;
+}
+
+D3DXMATRIX D3DXMATRIX::operator*(FLOAT factor) const {
+  D3DXMATRIX scaled = *this;
+  return scaled *= factor;
+}
+
+D3DXMATRIX D3DXMATRIX::operator/(FLOAT divisor) const {
+  D3DXMATRIX scaled = *this;
+  return scaled /= divisor;
+}
+
+D3DXMATRIX operator*(FLOAT factor, const D3DXMATRIX& matrix) { return matrix * factor; }
 
 BOOL D3DXMATRIX::operator==(const D3DXMATRIX& other) const {
   for (int row = 0; row < 4; ++row) {
@@ -52,34 +112,40 @@ BOOL D3DXMATRIX::operator==(const D3DXMATRIX& other) const {
 BOOL D3DXMATRIX::operator!=(const D3DXMATRIX& other) const { return *this == other ? FALSE : TRUE; }
 
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut) {
+  if (pOut == nullptr) return nullptr;
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z) {
+  if (pOut == nullptr) return nullptr;
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle) {
+  if (pOut == nullptr) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, t.cos, t.sin, 0, 0, -t.sin, t.cos, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle) {
+  if (pOut == nullptr) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(t.cos, 0, -t.sin, 0, 0, 1, 0, 0, t.sin, 0, t.cos, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle) {
+  if (pOut == nullptr) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(t.cos, t.sin, 0, 0, -t.sin, t.cos, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2) {
+  if (pOut == nullptr || pM1 == nullptr || pM2 == nullptr) return nullptr;
   // pOut may be one of the factors, so the product is formed apart and stored at the end.
   D3DXMATRIX product;
   for (int row = 0; row < 4; ++row) {
@@ -94,9 +160,12 @@ D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, c
 
 D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, FLOAT l, FLOAT r, FLOAT b, FLOAT t, FLOAT zn,
                                               FLOAT zf) {
+  if (pOut == nullptr) return nullptr;
+  // A flat volume (r == l, t == b or zf == zn) divides by zero and yields non-finite elements, as the
+  // formula does; the caller replaces such a projection once the volume has a size again.
   *pOut = D3DXMATRIX(2 / (r - l), 0, 0, 0,  //
-                   0, 2 / (t - b), 0, 0,  //
-                   0, 0, 1 / (zf - zn), 0,  //
-                   (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1);
+                     0, 2 / (t - b), 0, 0,  //
+                     0, 0, 1 / (zf - zn), 0,  //
+                     (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1);
   return pOut;
 }

@@ -1,6 +1,7 @@
 // The D3DX 9 matrix functions that the scene uses, in the documented row-vector, left-handed form:
 // a point is a row vector multiplied on the left, translations sit in the fourth row, and in A·B the
-// factor A acts first. Every function writes its result through pOut and returns pOut.
+// factor A acts first. Every function writes its result through pOut and returns pOut; given a null
+// pointer for any matrix it writes nothing and returns null.
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"
@@ -9,7 +10,7 @@
 
 struct D3DXMATRIX : public D3DMATRIX {
   D3DXMATRIX() = default;
-  explicit D3DXMATRIX(const FLOAT* values);
+  D3DXMATRIX(const FLOAT* values);  // 16 values in row order
   D3DXMATRIX(const D3DMATRIX& matrix);
   D3DXMATRIX(FLOAT f11, FLOAT f12, FLOAT f13, FLOAT f14,  //
              FLOAT f21, FLOAT f22, FLOAT f23, FLOAT f24,  //
@@ -22,10 +23,26 @@ struct D3DXMATRIX : public D3DMATRIX {
   operator const FLOAT*() const { return &_11; }
 
   D3DXMATRIX& operator*=(const D3DXMATRIX& other);
+  D3DXMATRIX& operator+=(const D3DXMATRIX& other);
+  D3DXMATRIX& operator-=(const D3DXMATRIX& other);
+  D3DXMATRIX& operator*=(FLOAT factor);
+  D3DXMATRIX& operator/=(FLOAT divisor);
+
+  D3DXMATRIX operator+() const;
+  D3DXMATRIX operator-() const;
+
   D3DXMATRIX operator*(const D3DXMATRIX& other) const;
+  D3DXMATRIX operator+(const D3DXMATRIX& other) const;
+  D3DXMATRIX operator-(const D3DXMATRIX& other) const;
+  D3DXMATRIX operator*(FLOAT factor) const;
+  D3DXMATRIX operator/(FLOAT divisor) const;
+
+  friend D3DXMATRIX operator*(FLOAT factor, const D3DXMATRIX& matrix);
+
   BOOL operator==(const D3DXMATRIX& other) const;
   BOOL operator!=(const D3DXMATRIX& other) const;
 };
+typedef D3DXMATRIX* LPD3DXMATRIX;
 
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut);
 D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z);
