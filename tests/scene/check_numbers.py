@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Recomputes the numbers of a frame from the scene's rounding rules and compares brevandil-numbers' JSON.
+
+Usage: check_numbers.py PATH-TO-brevandil-numbers
+
+Every value is worked out here on its own, in double precision and rounded to single precision with
+struct.pack('f') wherever the scene stores a 32-bit float. The figures never pass through D3DX, so they
+must agree bit for bit; the matrices go through D3DX, whose inner evaluation may round differently, so
+they must agree within a few units in the last place.
+"""
+
+import json
+import math
+import struct
+import subprocess
+import sys
+
+CONE_RADIUS = 2.0
+CONE_HEIGHT_FACTOR = 3
+AXIS_COLOR = 0x00FF0000
+CONE_COLOR = 0x00FFFF00
+RIM_SEGMENTS = 50
+CONE_LINES = 32
+FLT_EPSILON = 2.0 ** -23
+ULPS = 8
+
+FRAMES = list(range(360)) + [360, 1000000]
+SIZES = [(800, 600), (784, 562), (801, 599), (333, 777), (1, 1), (0, 600), (600, 0), (0, 0),
+         (1920, 1080), (65535, 65535), (2147483647, 1), (1, 2147483647), (3, 2)]
+
+
+def f32(x):
+    """x rounded to the nearest 32-bit float (beyond the range: infinity)."""
+    try:
+        return struct.unpack('<f', struct.pack('<f', x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+def bits(x):
+    return struct.unpack('<I', struct.pack('<f', x))[0]
+
+
+def div(a, b):
+    """IEEE division, as the program's floating point does it: no exception for a zero divisor."""
+    if b != 0:
+        return a / b
+    if a == 0 or math.isnan(a):
+        return math.nan
+    return math.copysign(math.inf, a) * math.copysign(1.0, b)
+
+
+# --- figures -------------------------------------------------------------------------------------
+
+def rim_point(angle, radius, color):
+    return [f32(f32(math.cos(angle)) * radius), 0.0, f32(f32(math.sin(angle)) * radius), color]
+
+
+def axis_line(color):
+    r = CONE_RADIUS
+    return [[-10.0, f32(3.0 * r + -30.0), 0.0, color], [10.0, f32(3.0 * r + 30.0), 0.0, color]]
+
+
+def rim_circle(radius, segments, color):
+    step = f32(2.0 * math.pi / segments)
+    angle = 0.0
+    figure = []
+    for _ in range(segments + 1):
+        figure.append(rim_point(angle, radius, color))
+        angle = f32(angle + step)
+    return figure
+
+
+def cone_lines(radius, count, color):
+    step = f32(4.0 * math.pi / count)
+    apex = [0.0, f32(radius * 3.0), 0.0, color]
+    angle = 0.0
+    figure = []
+    for _ in range(count):
+        figure.append(list(apex))
+        figure.append(rim_point(angle, radius, color))
+        angle = f32(angle + step)
+    return figure
+
+
+# --- the D3DX matrix functions, in single precision, as documented -------------------------------
+
+def translation(x, y, z):
+    return [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1]
+
+
+def rotation(axis, angle):
+    c, s = f32(math.cos(angle)), f32(math.sin(angle))
+    if axis == 'x':
+        return [1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1]
+    if axis == 'y':
+        return [c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1]
+    return [c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]
+
+
+def multiply(a, b):
+    out = []
+    for row in range(4):
+        for col in range(4):
+            total = f32(a[row * 4] * b[col])
+            for k in range(1, 4):
+                total = f32(total + f32(a[row * 4 + k] * b[k * 4 + col]))
+            out.append(total)
+    return out
+
+
+def ortho_off_center_lh(l, r, b, t, zn, zf):
+    return [f32(div(2, f32(r - l))), 0, 0, 0,
+            0, f32(div(2, f32(t - b))), 0, 0,
+            0, 0, f32(div(1, f32(zf - zn))), 0,
+            f32(div(f32(l + r), f32(l - r))), f32(div(f32(t + b), f32(b - t))), f32(div(zn, f32(zn - zf))), 1]
+
+
+# --- the scene's transforms ----------------------------------------------------------------------
+
+def spin_after(frames):
+    """The spin clock after that many steps from 0: +1 in single precision, back to 0 at exactly 360."""
+    degrees = 0.0
+    for _ in range(frames):
+        degrees = f32(degrees + 1.0)
+        if degrees == 360.0:
+            degrees = 0.0
+    return degrees
+
+
+def spin_world(degrees):
+    r = CONE_RADIUS
+    slant = f32(math.sqrt(r * r + (3.0 * r) * (3.0 * r)))
+    tilt_sine = f32(r / slant)
+    quarter = f32(math.asin(1.0))
+    tilt = f32(math.asin(tilt_sine))
+    theta = f32(degrees * f32(math.pi / 180.0))
+    shift = f32(r)
+    chain = [rotation('x', quarter), rotation('y', -tilt), rotation('z', theta), rotation('y', tilt),
+             rotation('x', -quarter), translation(-shift, 0, 0)]
+    world = translation(shift, 0, 0)
+    for factor in chain:
+        world = multiply(world, factor)
+    return world
+
+
+def ortho_projection(width, height):
+    view_height = f32(div(height * 20.0, float(width)))
+    bottom = f32(-view_height / 2.0)
+    top = f32(view_height / 2.0)
+    return ortho_off_center_lh(-10.0, 10.0, bottom, top, -20.0, 20.0)
+
+
+# --- comparison ----------------------------------------------------------------------------------
+
+def parse(text):
+    # "-0" must stay a negative zero, so integers are read by hand.
+    return json.loads(text, parse_int=lambda s: -0.0 if s == '-0' else int(s))
+
+
+def compare_figure(name, got, expected, problems):
+    if not isinstance(got, list) or len(got) != len(expected):
+        problems.append(f'{name}: {len(got) if isinstance(got, list) else got!r} vertices, '
+                        f'expected {len(expected)}')
+        return
+    for i, (g, e) in enumerate(zip(got, expected)):
+        if not isinstance(g, list) or len(g) != 4 or any(v is None for v in g):
+            problems.append(f'{name}[{i}]: {g!r} is not [x, y, z, color]')
+            continue
+        if any(bits(f32(gv)) != bits(ev) for gv, ev in zip(g[:3], e[:3])) or g[3] != e[3]:
+            problems.append(f'{name}[{i}]: {g} is not bit-equal to {e}')
+
+
+def compare_matrix(name, got, expected, relative, problems):
+    """Within a few ulp: of each element itself (relative) or of the matrix's largest element."""
+    if not isinstance(got, list) or len(got) != 16:
+        problems.append(f'{name}: {got!r} is not 16 elements')
+        return
+    scale = max([1.0] + [abs(e) for e in expected if math.isfinite(e)])
+    for i, (g, e) in enumerate(zip(got, expected)):
+        element = f'{name}._{i // 4 + 1}{i % 4 + 1}'
+        if not math.isfinite(e):
+            if g is not None:
+                problems.append(f'{element}: {g!r}, expected null (not finite)')
+            continue
+        if g is None:
+            problems.append(f'{element}: null, expected {e!r}')
+            continue
+        tolerance = ULPS * FLT_EPSILON * (abs(e) if relative else scale)
+        if abs(g - e) > tolerance:
+            problems.append(f'{element}: {g!r}, expected {e!r} within {tolerance:.3g}')
+
+
+def check_run(tool, args, frame, size, figures, spins):
+    run = subprocess.run([tool] + args, capture_output=True, text=True, timeout=30)
+    where = ' '.join(args) or '(no arguments)'
+    if run.returncode != 0 or run.stderr:
+        return [f'{where}: exit {run.returncode}, stderr {run.stderr!r}']
+    try:
+        got = parse(run.stdout)
+    except ValueError as error:
+        return [f'{where}: output is not JSON: {error}']
+    problems = []
+    keys = {'frame', 'spin_degrees', 'axis', 'rim', 'cone', 'world', 'projection'}
+    if set(got) != keys:
+        problems.append(f'keys {sorted(got)}, expected {sorted(keys)}')
+    if got.get('frame') != frame:
+        problems.append(f'frame {got.get("frame")!r}, expected {frame}')
+    degrees = spins[frame]
+    if got.get('spin_degrees') is None or bits(f32(got['spin_degrees'])) != bits(degrees):
+        problems.append(f'spin_degrees {got.get("spin_degrees")!r}, expected {degrees}')
+    for name, expected in figures.items():
+        compare_figure(name, got.get(name), expected, problems)
+    compare_matrix('world', got.get('world'), spin_world(degrees), False, problems)
+    compare_matrix('projection', got.get('projection'), ortho_projection(*size), True, problems)
+    return [f'{where}: {p}' for p in problems]
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        return 2
+    tool = sys.argv[1]
+    radius = f32(CONE_RADIUS)
+    figures = {
+        'axis': axis_line(AXIS_COLOR),
+        'rim': rim_circle(radius, RIM_SEGMENTS, CONE_COLOR),
+        'cone': cone_lines(radius, CONE_LINES, CONE_COLOR),
+    }
+    spins = {frame: spin_after(frame) for frame in FRAMES if frame <= 360}
+    spins[1000000] = spin_after(1000000)
+
+    # Every frame of a revolution and beyond, each with one of the sizes in turn, so that every size
+    # meets several spin values; and once with the defaults.
+    runs = [([], 0, (800, 600))]
+    for i, frame in enumerate(FRAMES):
+        size = SIZES[i % len(SIZES)]
+        runs.append((['--frame', str(frame), '--size', f'{size[0]}x{size[1]}'], frame, size))
+
+    problems = []
+    for args, frame, size in runs:
+        problems += check_run(tool, args, frame, size, figures, spins)
+    for problem in problems[:40]:
+        print(problem)
+    if len(problems) > 40:
+        print(f'... and {len(problems) - 40} more')
+    print(f'{len(runs)} runs of brevandil-numbers checked: {len(problems)} disagreements')
+    return 1 if problems else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
