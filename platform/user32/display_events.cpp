@@ -1,0 +1,67 @@
+// What the display tells SDL about our windows, turned into what Windows tells a window: size and place
+// changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
+// the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
+
+#include "platform/user32/layer_state.h"
+
+namespace user32_layer {
+
+namespace {
+
+Placement PlacementFromDisplay(const WindowRecord* window) {
+  return (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) != 0 ? Placement::Maximized
+                                                                            : Placement::Restored;
+}
+
+void OnWindowEvent(const SDL_WindowEvent& event) {
+  WindowRecord* window = LookUpWindowBySdlId(event.windowID);
+  if (window == nullptr || window->destroying) return;
+  const HWND hwnd = window->handle;
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      Repaint(window);
+      return;
+    case SDL_WINDOWEVENT_MOVED:
+      window->clientX = event.data1;
+      window->clientY = event.data2;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      window->clientWidth = event.data1;
+      window->clientHeight = event.data2;
+      if (window->placement != Placement::Minimized) window->placement = PlacementFromDisplay(window);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      window->placement = Placement::Minimized;
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      window->placement = Placement::Maximized;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      window->placement = PlacementFromDisplay(window);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return;
+    case SDL_WINDOWEVENT_ENTER:
+      ApplyClassCursor(window);
+      return;
+    default:
+      return;
+  }
+  // The window manager may have redrawn the frame (a maximised window loses its borders, for one).
+  ReadFrameExtents(window);
+  TellPlacement(hwnd, false);
+}
+
+}  // namespace
+
+void PumpDisplayEvents() {
+  if (!DisplayStarted()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    if (event.type == SDL_WINDOWEVENT) OnWindowEvent(event.window);
+  }
+}
+
+}  // namespace user32_layer

@@ -1,0 +1,119 @@
+// The records behind the handles of our window layer, shared by its source files and by nothing else.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user32/user32.h"
+
+namespace user32_layer {
+
+struct ClassRecord {
+  ATOM atom = 0;
+  std::wstring name;
+  std::wstring menuName;
+  HINSTANCE module = nullptr;
+  WNDCLASSEXW info = {};  // a copy; its name pointers point into this record
+  int windows = 0;        // live windows of the class, which keep it registered
+};
+
+enum class Placement { Restored, Minimized, Maximized };
+
+// The frame that the window manager draws around the client area (none without a window manager).
+struct FrameExtents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct WindowRecord {
+  HWND handle = nullptr;
+  ClassRecord* windowClass = nullptr;
+  WNDPROC procedure = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::wstring title;
+
+  SDL_Window* sdlWindow = nullptr;
+  Uint32 sdlId = 0;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frameTexture = nullptr;  // the last frame presented, at the back buffer's size
+  int textureWidth = 0;
+  int textureHeight = 0;
+  bool framePresented = false;
+  bool vsync = false;
+
+  bool visible = false;
+  bool everShown = false;
+  bool destroying = false;
+  Placement placement = Placement::Restored;
+  // The client area in screen coordinates while not minimised, and the frame around it.
+  int clientX = 0;
+  int clientY = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  FrameExtents frame;
+  // The outer rectangle asked for at creation, kept until the first show has fitted the window to it.
+  bool fitPending = false;
+  bool requestedPlace = false;  // false when the window manager was left to place it
+  int requestedX = 0;
+  int requestedY = 0;
+  int requestedWidth = 0;
+  int requestedHeight = 0;
+
+  // What the procedure was last told, so that each change is told once.
+  bool placementTold = false;
+  int toldKind = 0;
+  int toldWidth = 0;
+  int toldHeight = 0;
+  int toldX = 0;
+  int toldY = 0;
+};
+
+// Handles and records.
+WindowRecord* LookUpWindow(HWND hwnd);
+WindowRecord* LookUpWindowBySdlId(Uint32 id);
+std::vector<HWND> AllWindows();
+int LiveWindowCount();
+
+// The display (SDL's video subsystem), started by the first window that needs it.
+bool DisplayStarted();
+// Starts the display; on failure writes one line on stderr naming the cause and returns false.
+bool StartDisplay();
+bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
+// Puts the class name where the display system keeps one (X11's WM_CLASS).
+void SetDisplayWindowClass(SDL_Window* window, const std::wstring& className);
+// Destroys every window without telling its procedure and stops the display, at the program's end.
+void ShutDown();
+void ForgetCursors();
+
+// Geometry and placement.
+void ReadFrameExtents(WindowRecord* window);
+RECT OuterRect(const WindowRecord* window);
+// Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
+// since it was last told; `always` tells the size and place even when they did not change.
+void TellPlacement(HWND hwnd, bool always);
+
+// Painting: the last frame, or the class background before the first frame.
+void Repaint(WindowRecord* window);
+void ReleaseDisplayResources(WindowRecord* window);
+void ApplyClassCursor(const WindowRecord* window);
+
+// The thread's queue.
+void PumpDisplayEvents();
+void DropPostedMessages(HWND hwnd);
+
+// Text.
+std::string ToUtf8(const std::wstring& text);
+std::wstring CopyWide(LPCWSTR text);
+
+ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module);
+HINSTANCE ModuleOrDefault(HINSTANCE module);
+
+}  // namespace user32_layer

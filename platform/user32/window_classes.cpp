@@ -1,0 +1,172 @@
+// Window classes (registered per module, names compared without regard to case), the module handle and
+// the system cursors.
+
+#include <array>
+#include <cwctype>
+#include <memory>
+#include <vector>
+
+#include "platform/user32/layer_state.h"
+
+namespace user32_layer {
+
+namespace {
+
+// The one module of the process; its address is its handle.
+HINSTANCE__ ProgramModule = {};
+
+std::vector<std::unique_ptr<ClassRecord>> Classes;
+// Atoms of registered names, as Windows gives them: from 0xC000 up.
+ATOM NextAtom = 0xC000;
+
+bool SameName(const std::wstring& a, LPCWSTR b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == L'\0' || std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+      return false;
+  }
+  return b[i] == L'\0';
+}
+
+bool Matches(const ClassRecord& record, LPCWSTR nameOrAtom) {
+  if (IS_INTRESOURCE(nameOrAtom)) return record.atom == static_cast<ATOM>(reinterpret_cast<UINT_PTR>(nameOrAtom));
+  return SameName(record.name, nameOrAtom);
+}
+
+struct SystemCursor {
+  WORD id;
+  SDL_SystemCursor sdl;
+  SDL_Cursor* made;  // made on first use, once the display runs
+};
+
+std::array<SystemCursor, 14> SystemCursors = {{
+    {32512, SDL_SYSTEM_CURSOR_ARROW, nullptr},     {32513, SDL_SYSTEM_CURSOR_IBEAM, nullptr},
+    {32514, SDL_SYSTEM_CURSOR_WAIT, nullptr},      {32515, SDL_SYSTEM_CURSOR_CROSSHAIR, nullptr},
+    {32516, SDL_SYSTEM_CURSOR_ARROW, nullptr},     {32642, SDL_SYSTEM_CURSOR_SIZENWSE, nullptr},
+    {32643, SDL_SYSTEM_CURSOR_SIZENESW, nullptr},  {32644, SDL_SYSTEM_CURSOR_SIZEWE, nullptr},
+    {32645, SDL_SYSTEM_CURSOR_SIZENS, nullptr},    {32646, SDL_SYSTEM_CURSOR_SIZEALL, nullptr},
+    {32648, SDL_SYSTEM_CURSOR_NO, nullptr},        {32649, SDL_SYSTEM_CURSOR_HAND, nullptr},
+    {32650, SDL_SYSTEM_CURSOR_WAITARROW, nullptr}, {32651, SDL_SYSTEM_CURSOR_ARROW, nullptr},
+}};
+
+SystemCursor* CursorOf(HCURSOR cursor) {
+  for (SystemCursor& entry : SystemCursors) {
+    if (reinterpret_cast<HCURSOR>(&entry) == cursor) return &entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HINSTANCE ModuleOrDefault(HINSTANCE module) { return module != nullptr ? module : &ProgramModule; }
+
+ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module) {
+  if (nameOrAtom == nullptr) return nullptr;
+  module = ModuleOrDefault(module);
+  ClassRecord* otherModule = nullptr;
+  for (const auto& record : Classes) {
+    if (!Matches(*record, nameOrAtom)) continue;
+    if (record->module == module) return record.get();
+    otherModule = record.get();
+  }
+  return otherModule;
+}
+
+void ApplyClassCursor(const WindowRecord* window) {
+  SystemCursor* entry = CursorOf(window->windowClass->info.hCursor);
+  if (entry == nullptr || !DisplayStarted()) return;
+  if (entry->made == nullptr) entry->made = SDL_CreateSystemCursor(entry->sdl);
+  if (entry->made != nullptr) SDL_SetCursor(entry->made);
+}
+
+void ForgetCursors() {
+  for (SystemCursor& entry : SystemCursors) {
+    if (entry.made != nullptr) SDL_FreeCursor(entry.made);
+    entry.made = nullptr;
+  }
+}
+
+}  // namespace user32_layer
+
+using namespace user32_layer;
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
+  if (lpModuleName != nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return ModuleOrDefault(nullptr);
+}
+
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpwcx) {
+  if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXW) || lpwcx->lpfnWndProc == nullptr ||
+      lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == L'\0' ||
+      lpwcx->cbClsExtra < 0 || lpwcx->cbWndExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const HINSTANCE module = ModuleOrDefault(lpwcx->hInstance);
+  for (const auto& record : Classes) {
+    if (record->module == module && Matches(*record, lpwcx->lpszClassName)) {
+      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+      return 0;
+    }
+  }
+  if (NextAtom == 0) {  // every atom handed out
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  auto record = std::make_unique<ClassRecord>();
+  record->atom = NextAtom++;
+  record->name = lpwcx->lpszClassName;
+  if (lpwcx->lpszMenuName != nullptr && !IS_INTRESOURCE(lpwcx->lpszMenuName)) record->menuName = lpwcx->lpszMenuName;
+  record->module = module;
+  record->info = *lpwcx;
+  record->info.hInstance = module;
+  record->info.lpszClassName = record->name.c_str();
+  if (!record->menuName.empty()) record->info.lpszMenuName = record->menuName.c_str();
+  const ATOM atom = record->atom;
+  Classes.push_back(std::move(record));
+  return atom;
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
+  const HINSTANCE module = ModuleOrDefault(hInstance);
+  for (auto it = Classes.begin(); it != Classes.end(); ++it) {
+    if ((*it)->module != module || lpClassName == nullptr || !Matches(**it, lpClassName)) continue;
+    if ((*it)->windows > 0) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+    Classes.erase(it);
+    return TRUE;
+  }
+  SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return FALSE;
+}
+
+BOOL WINAPI GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx) {
+  if (lpwcx == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const ClassRecord* record = LookUpClass(lpszClass, hInstance);
+  if (record == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  *lpwcx = record->info;
+  return record->atom;
+}
+
+HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  // Our modules carry no cursor resources: only the system's cursors, asked for without an instance, exist.
+  if (hInstance == nullptr && IS_INTRESOURCE(lpCursorName)) {
+    const WORD id = static_cast<WORD>(reinterpret_cast<UINT_PTR>(lpCursorName));
+    for (SystemCursor& entry : SystemCursors) {
+      if (entry.id == id) return reinterpret_cast<HCURSOR>(&entry);
+    }
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}

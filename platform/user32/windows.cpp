@@ -1,0 +1,500 @@
+// Top-level windows: creation and destruction, showing, placement and text. Each window is an SDL window
+// with one renderer; its client area is the SDL window and its frame is whatever the window manager draws.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/user32/layer_state.h"
+
+namespace user32_layer {
+
+namespace {
+
+std::vector<std::unique_ptr<WindowRecord>> Windows;
+// Handles are never used twice, so that a stale handle cannot name a newer window.
+UINT_PTR NextHandle = 0x10010;
+constexpr UINT_PTR HandleStep = 0x10;
+
+// The frame that the window manager last drew around a captioned window: the best guess for the next one
+// before it is shown and decorated.
+FrameExtents LastCaptionFrame;
+
+constexpr int DefaultOuterWidth = 640;
+constexpr int DefaultOuterHeight = 480;
+// How long a change that the window manager carries out may take before we go on without it.
+constexpr Uint32 WindowManagerWaitMs = 500;
+
+bool IsBorderless(DWORD style) {
+  return (style & WS_POPUP) != 0 && (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0;
+}
+
+Uint32 SdlFlagsFor(DWORD style) {
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if ((style & WS_THICKFRAME) != 0) flags |= SDL_WINDOW_RESIZABLE;
+  if (IsBorderless(style)) flags |= SDL_WINDOW_BORDERLESS;
+  return flags;
+}
+
+void ReadClientPlacement(WindowRecord* window) {
+  SDL_GetWindowPosition(window->sdlWindow, &window->clientX, &window->clientY);
+  SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
+}
+
+// Waits, bounded, until SDL has queued the given event for the window (left in the queue) or is told
+// nothing more; only real window systems answer, so the offscreen and dummy drivers do not wait.
+void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
+  if (!DisplayIsWindowSystem()) return;
+  const Uint32 deadline = SDL_GetTicks() + WindowManagerWaitMs;
+  while (!SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) {
+    SDL_PumpEvents();
+    SDL_Event queued[64];
+    const int count = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+      if (queued[i].window.windowID == window->sdlId && queued[i].window.event == event) return;
+    }
+    SDL_Delay(2);
+  }
+}
+
+// The window was made with the frame we guessed; once the window manager has drawn the real one, the
+// outer rectangle is made the one that was asked for.
+void FitToRequestedOuter(WindowRecord* window) {
+  if (!window->fitPending) return;
+  window->fitPending = false;
+  ReadFrameExtents(window);
+  ReadClientPlacement(window);
+  const FrameExtents& f = window->frame;
+  const int width = std::max(1, window->requestedWidth - f.left - f.right);
+  const int height = std::max(1, window->requestedHeight - f.top - f.bottom);
+  if (width != window->clientWidth || height != window->clientHeight) SDL_SetWindowSize(window->sdlWindow, width, height);
+  if (window->requestedPlace) {
+    const int x = window->requestedX + f.left;
+    const int y = window->requestedY + f.top;
+    if (x != window->clientX || y != window->clientY) SDL_SetWindowPosition(window->sdlWindow, x, y);
+  }
+  ReadClientPlacement(window);
+  if (!IsBorderless(window->style) && (f.left | f.top | f.right | f.bottom) != 0) LastCaptionFrame = f;
+}
+
+void MakeVisible(HWND hwnd) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || window->visible) return;
+  SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
+  window = LookUpWindow(hwnd);
+  if (window == nullptr) return;
+  SDL_ShowWindow(window->sdlWindow);
+  window->visible = true;
+  if (!window->everShown) {
+    window->everShown = true;
+    AwaitWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
+    FitToRequestedOuter(window);
+  }
+  Repaint(window);
+}
+
+void MakeHidden(HWND hwnd) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || !window->visible) return;
+  SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
+  window = LookUpWindow(hwnd);
+  if (window == nullptr) return;
+  SDL_HideWindow(window->sdlWindow);
+  window->visible = false;
+}
+
+void PlaceAs(HWND hwnd, Placement placement) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || window->placement == placement) return;
+  const Placement before = window->placement;
+  window->placement = placement;
+  switch (placement) {
+    case Placement::Minimized:
+      SDL_MinimizeWindow(window->sdlWindow);
+      return;
+    case Placement::Maximized:
+      SDL_MaximizeWindow(window->sdlWindow);
+      AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+      break;
+    case Placement::Restored:
+      SDL_RestoreWindow(window->sdlWindow);
+      if (before == Placement::Maximized) AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+      break;
+  }
+  ReadClientPlacement(window);
+  ReadFrameExtents(window);
+}
+
+void FailCreation(const char* what) {
+  std::fprintf(stderr, "brevandil: cannot open a window: %s (%s)\n", what, SDL_GetError());
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+// Takes a window out of the layer after its procedure has heard the last of it.
+void Forget(HWND hwnd) {
+  DropPostedMessages(hwnd);
+  for (auto it = Windows.begin(); it != Windows.end(); ++it) {
+    if ((*it)->handle != hwnd) continue;
+    ReleaseDisplayResources(it->get());
+    (*it)->windowClass->windows--;
+    Windows.erase(it);
+    return;
+  }
+}
+
+}  // namespace
+
+WindowRecord* LookUpWindow(HWND hwnd) {
+  if (hwnd == nullptr) return nullptr;
+  for (const auto& window : Windows) {
+    if (window->handle == hwnd) return window.get();
+  }
+  return nullptr;
+}
+
+WindowRecord* LookUpWindowBySdlId(Uint32 id) {
+  for (const auto& window : Windows) {
+    if (window->sdlId == id && window->sdlWindow != nullptr) return window.get();
+  }
+  return nullptr;
+}
+
+std::vector<HWND> AllWindows() {
+  std::vector<HWND> handles;
+  for (const auto& window : Windows) handles.push_back(window->handle);
+  return handles;
+}
+
+int LiveWindowCount() { return static_cast<int>(Windows.size()); }
+
+void ReadFrameExtents(WindowRecord* window) {
+  FrameExtents f;
+  if (SDL_GetWindowBordersSize(window->sdlWindow, &f.top, &f.left, &f.bottom, &f.right) != 0) f = FrameExtents();
+  window->frame = f;
+}
+
+RECT OuterRect(const WindowRecord* window) {
+  const FrameExtents& f = window->frame;
+  return RECT{window->clientX - f.left, window->clientY - f.top, window->clientX + window->clientWidth + f.right,
+              window->clientY + window->clientHeight + f.bottom};
+}
+
+void TellPlacement(HWND hwnd, bool always) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || window->destroying) return;
+  const bool minimized = window->placement == Placement::Minimized;
+  const int kind = minimized ? SIZE_MINIMIZED : window->placement == Placement::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+  const int width = minimized ? 0 : window->clientWidth;
+  const int height = minimized ? 0 : window->clientHeight;
+  const bool sized = always || !window->placementTold || kind != window->toldKind || width != window->toldWidth ||
+                     height != window->toldHeight;
+  const bool moved = !minimized && (always || !window->placementTold || window->clientX != window->toldX ||
+                                    window->clientY != window->toldY);
+  if (!sized && !moved) return;
+  window->placementTold = true;
+  window->toldKind = kind;
+  window->toldWidth = width;
+  window->toldHeight = height;
+  if (moved) {
+    window->toldX = window->clientX;
+    window->toldY = window->clientY;
+  }
+  const RECT outer = OuterRect(window);
+  WINDOWPOS position = {hwnd,
+                        nullptr,
+                        static_cast<int>(outer.left),
+                        static_cast<int>(outer.top),
+                        static_cast<int>(outer.right - outer.left),
+                        static_cast<int>(outer.bottom - outer.top),
+                        SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : SWP_NOSIZE) | (moved ? 0u : SWP_NOMOVE)};
+  SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+}
+
+void ReleaseDisplayResources(WindowRecord* window) {
+  if (window->frameTexture != nullptr) SDL_DestroyTexture(window->frameTexture);
+  if (window->renderer != nullptr) SDL_DestroyRenderer(window->renderer);
+  if (window->sdlWindow != nullptr) SDL_DestroyWindow(window->sdlWindow);
+  window->frameTexture = nullptr;
+  window->renderer = nullptr;
+  window->sdlWindow = nullptr;
+}
+
+}  // namespace user32_layer
+
+using namespace user32_layer;
+
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam) {
+  ClassRecord* windowClass = LookUpClass(lpClassName, hInstance);
+  if (windowClass == nullptr) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return nullptr;
+  }
+  // Only top-level windows exist here; an owner is accepted (and not otherwise used) when it is a window.
+  if ((dwStyle & WS_CHILD) != 0) {
+    SetLastError(hWndParent == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (hWndParent != nullptr && LookUpWindow(hWndParent) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (!StartDisplay()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+
+  // The size asked for is the outer size; the client area is that less the frame, guessed until the window
+  // manager has drawn the real one.
+  const bool defaultPlace = X == CW_USEDEFAULT;
+  const bool defaultSize = nWidth == CW_USEDEFAULT;
+  const int outerWidth = defaultSize ? DefaultOuterWidth : std::max(0, nWidth);
+  const int outerHeight = defaultSize ? DefaultOuterHeight : std::max(0, nHeight);
+  const FrameExtents guess = IsBorderless(dwStyle) ? FrameExtents() : LastCaptionFrame;
+  const int clientWidth = std::max(1, outerWidth - guess.left - guess.right);
+  const int clientHeight = std::max(1, outerHeight - guess.top - guess.bottom);
+
+  // Before the window is mapped, window managers put its frame, not its client area, where it was asked to be.
+  SDL_Window* sdlWindow =
+      SDL_CreateWindow("", defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : X,
+                       defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : Y, clientWidth, clientHeight,
+                       SdlFlagsFor(dwStyle));
+  if (sdlWindow == nullptr) {
+    FailCreation("the display refused the window");
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+  if (renderer == nullptr) {
+    SDL_DestroyWindow(sdlWindow);
+    FailCreation("no renderer for the window");
+    return nullptr;
+  }
+  SetDisplayWindowClass(sdlWindow, windowClass->name);
+
+  auto record = std::make_unique<WindowRecord>();
+  WindowRecord* window = record.get();
+  window->handle = reinterpret_cast<HWND>(NextHandle);
+  NextHandle += HandleStep;
+  window->windowClass = windowClass;
+  window->procedure = windowClass->info.lpfnWndProc;
+  window->style = dwStyle;
+  window->exStyle = dwExStyle;
+  window->sdlWindow = sdlWindow;
+  window->sdlId = SDL_GetWindowID(sdlWindow);
+  window->renderer = renderer;
+  window->requestedPlace = !defaultPlace;
+  window->requestedX = X;
+  window->requestedY = Y;
+  window->requestedWidth = outerWidth;
+  window->requestedHeight = outerHeight;
+  window->fitPending = !IsBorderless(dwStyle);
+  window->frame = guess;
+  ReadClientPlacement(window);
+  windowClass->windows++;
+  const HWND hwnd = window->handle;
+  Windows.push_back(std::move(record));
+
+  CREATESTRUCTW creation = {lpParam,     ModuleOrDefault(hInstance), hMenu,   hWndParent,
+                            outerHeight, outerWidth,                 Y,       X,
+                            static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+  const LPARAM creationParam = reinterpret_cast<LPARAM>(&creation);
+  if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
+    if (LookUpWindow(hwnd) != nullptr) {
+      LookUpWindow(hwnd)->destroying = true;
+      SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
+      Forget(hwnd);
+    }
+    return nullptr;
+  }
+  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  if (SendMessageW(hwnd, WM_CREATE, 0, creationParam) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  window = LookUpWindow(hwnd);
+  if (window == nullptr) return nullptr;
+
+  // As Windows does, the procedure hears the size and place of the new window before anything else.
+  window->placementTold = true;
+  window->toldKind = SIZE_RESTORED;
+  window->toldWidth = window->clientWidth;
+  window->toldHeight = window->clientHeight;
+  window->toldX = window->clientX;
+  window->toldY = window->clientY;
+  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
+  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
+  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
+  return LookUpWindow(hwnd) != nullptr ? hwnd : nullptr;
+}
+
+BOOL WINAPI DestroyWindow(HWND hWnd) {
+  WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
+  window->destroying = true;
+  if (window->visible) {
+    SDL_HideWindow(window->sdlWindow);
+    window->visible = false;
+  }
+  SendMessageW(hWnd, WM_DESTROY, 0, 0);
+  SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
+  Forget(hWnd);
+  return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND hWnd) { return LookUpWindow(hWnd) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI IsWindowVisible(HWND hWnd) {
+  const WindowRecord* window = LookUpWindow(hWnd);
+  return window != nullptr && window->visible ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsIconic(HWND hWnd) {
+  const WindowRecord* window = LookUpWindow(hWnd);
+  return window != nullptr && window->placement == Placement::Minimized ? TRUE : FALSE;
+}
+
+BOOL WINAPI IsZoomed(HWND hWnd) {
+  const WindowRecord* window = LookUpWindow(hWnd);
+  return window != nullptr && window->placement == Placement::Maximized ? TRUE : FALSE;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
+  WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (nCmdShow < SW_HIDE || nCmdShow > SW_MAX) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const BOOL wasVisible = window->visible ? TRUE : FALSE;
+  const bool firstShow = !window->everShown && nCmdShow != SW_HIDE;
+  const Placement before = window->placement;
+  switch (nCmdShow) {
+    case SW_HIDE:
+      MakeHidden(hWnd);
+      return wasVisible;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      MakeVisible(hWnd);
+      PlaceAs(hWnd, Placement::Minimized);
+      break;
+    case SW_SHOWMAXIMIZED:
+      MakeVisible(hWnd);
+      PlaceAs(hWnd, Placement::Maximized);
+      break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+      MakeVisible(hWnd);
+      PlaceAs(hWnd, Placement::Restored);
+      break;
+    default:  // SW_SHOW, SW_SHOWNOACTIVATE, SW_SHOWNA: shown as it is
+      MakeVisible(hWnd);
+      break;
+  }
+  window = LookUpWindow(hWnd);
+  if (window != nullptr) TellPlacement(hWnd, firstShow || window->placement != before);
+  return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+  WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  // Nothing waits to be painted: the layer repaints a window itself whenever the display uncovers it.
+  return TRUE;
+}
+
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
+  const WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr || lpRect == nullptr) {
+    SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool minimized = window->placement == Placement::Minimized;
+  *lpRect = RECT{0, 0, minimized ? 0 : window->clientWidth, minimized ? 0 : window->clientHeight};
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  const WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr || lpRect == nullptr) {
+    SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *lpRect = OuterRect(window);
+  return TRUE;
+}
+
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags) {
+  (void)hWndInsertAfter;  // one window deep: there is no order to keep
+  WindowRecord* window = LookUpWindow(hWnd);
+  if (window == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if ((uFlags & SWP_SHOWWINDOW) != 0 && (uFlags & SWP_HIDEWINDOW) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if ((uFlags & (SWP_NOSIZE | SWP_NOMOVE)) != (SWP_NOSIZE | SWP_NOMOVE)) {
+    if (window->placement != Placement::Restored) PlaceAs(hWnd, Placement::Restored);
+    window = LookUpWindow(hWnd);
+    if (window == nullptr) return FALSE;
+    window->fitPending = false;  // the program has placed the window itself
+    ReadFrameExtents(window);
+    const FrameExtents& f = window->frame;
+    if ((uFlags & SWP_NOSIZE) == 0) {
+      window->clientWidth = std::max(1, cx - f.left - f.right);
+      window->clientHeight = std::max(1, cy - f.top - f.bottom);
+      SDL_SetWindowSize(window->sdlWindow, window->clientWidth, window->clientHeight);
+    }
+    if ((uFlags & SWP_NOMOVE) == 0) {
+      window->clientX = X + f.left;
+      window->clientY = Y + f.top;
+      SDL_SetWindowPosition(window->sdlWindow, window->clientX, window->clientY);
+    }
+  }
+  if ((uFlags & SWP_SHOWWINDOW) != 0) MakeVisible(hWnd);
+  if ((uFlags & SWP_HIDEWINDOW) != 0) MakeHidden(hWnd);
+  TellPlacement(hWnd, false);
+  return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : SWP_NOREDRAW));
+}
+
+BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+  if (LookUpWindow(hWnd) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
+}
+
+int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+  if (LookUpWindow(hWnd) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (lpString == nullptr || nMaxCount <= 0) return 0;
+  return static_cast<int>(
+      SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
