@@ -11,6 +11,7 @@ make                        run test bench
 g++                         run test bench
 pkg-config                  run test bench
 libsdl2-dev                 run test bench
+libx11-dev                  run test bench
 libpng-dev                  run test bench
 libgif-dev                  run test bench
 libgtest-dev                test
