@@ -14,6 +14,7 @@ libsdl2-dev                 run test bench
 libx11-dev                  run test bench
 libpng-dev                  run test bench
 libgif-dev                  run test bench
+libstb-dev                  run test bench
 libgtest-dev                test
 googletest                  test
 libbenchmark-dev            bench
