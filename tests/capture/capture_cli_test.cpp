@@ -1,0 +1,163 @@
+// brevandil-capture's refusals: bad arguments end with exit 2 and one line, unwritable places with
+// exit 1 and one line, and neither leaves a file behind or touches an existing one.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "tests/capture/capture_test_support.h"
+
+namespace {
+
+const std::string OldContent = "an earlier picture";
+
+// A folder holding keep.png and keep.gif, both with OldContent.
+struct Workspace {
+  ScratchDir dir;
+  Workspace() {
+    WriteBytes(dir.Path() / "keep.png", OldContent);
+    WriteBytes(dir.Path() / "keep.gif", OldContent);
+  }
+  // "{dir}" in an argument stands for the folder.
+  std::vector<std::string> Expand(const std::vector<std::string>& args) const {
+    std::vector<std::string> expanded;
+    for (std::string arg : args) {
+      if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir.Path().string());
+      expanded.push_back(arg);
+    }
+    return expanded;
+  }
+  void ExpectUntouched(const std::vector<std::string>& names = {"keep.gif", "keep.png"}) const {
+    EXPECT_EQ(dir.Names(), names) << "no file added, none removed, no temporary left";
+    EXPECT_EQ(ReadBytes(dir.Path() / "keep.png"), std::vector<unsigned char>(OldContent.begin(), OldContent.end()));
+    EXPECT_EQ(ReadBytes(dir.Path() / "keep.gif"), std::vector<unsigned char>(OldContent.begin(), OldContent.end()));
+  }
+};
+
+void ExpectOneLine(const ProcessResult& run) {
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.rfind("brevandil-capture: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line: " << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+struct RefusedLine {
+  const char* name;
+  std::vector<std::string> args;
+  const char* mentions;  // a word the message must hold, so that it says what was wrong
+};
+
+void PrintTo(const RefusedLine& line, std::ostream* out) { *out << line.name; }
+
+class UsageError : public ::testing::TestWithParam<RefusedLine> {};
+
+TEST_P(UsageError, ExitsTwoWithOneLineAndWritesNothing) {
+  Workspace space;
+  const ProcessResult run = RunCapture(space.Expand(GetParam().args));
+  EXPECT_EQ(run.exitCode, 2);
+  ExpectOneLine(run);
+  EXPECT_NE(run.err.find(GetParam().mentions), std::string::npos) << run.err;
+  space.ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageError,
+    ::testing::Values(
+        RefusedLine{"NoArguments", {}, "--frame"},
+        RefusedLine{"UnknownFlag", {"--frame", "1", "--out", "{dir}/keep.png", "--fps", "30"}, "--fps"},
+        RefusedLine{"ShortFlag", {"-f", "1", "--out", "{dir}/keep.png"}, "-f"},
+        RefusedLine{"StrayWord", {"--frame", "1", "--out", "{dir}/keep.png", "again"}, "again"},
+        RefusedLine{"FrameWithoutValue", {"--out", "{dir}/keep.png", "--frame"}, "--frame"},
+        RefusedLine{"OutWithoutValue", {"--frame", "1", "--out"}, "--out"},
+        RefusedLine{"OptionTakenForValue", {"--frame", "1", "--out", "--size", "8x8"}, "--out"},
+        RefusedLine{"EmptyValue", {"--frame=", "--out", "{dir}/keep.png"}, "--frame"},
+        RefusedLine{"FrameNotANumber", {"--frame", "ten", "--out", "{dir}/keep.png"}, "ten"},
+        RefusedLine{"FrameNegative", {"--frame", "-1", "--out", "{dir}/keep.png"}, "-1"},
+        RefusedLine{"FrameFraction", {"--frame", "1.5", "--out", "{dir}/keep.png"}, "1.5"},
+        RefusedLine{"FrameTooLarge", {"--frame", "2147483648", "--out", "{dir}/keep.png"}, "2147483648"},
+        RefusedLine{"FrameHuge", {"--frame", "99999999999999999999999", "--out", "{dir}/keep.png"}, "frame"},
+        RefusedLine{"FramesOneNumber", {"--frames", "12", "--out", "{dir}/keep.gif"}, "A:B"},
+        RefusedLine{"FramesFourParts", {"--frames", "0:4:1:1", "--out", "{dir}/keep.gif"}, "A:B"},
+        RefusedLine{"FramesRepeated", {"--frames", "0:4", "--out", "{dir}/keep.gif", "--frames", "1:2"}, "once"},
+        RefusedLine{"FramesEqualBounds", {"--frames", "5:5", "--out", "{dir}/keep.gif"}, "A < B"},
+        RefusedLine{"FramesBackwards", {"--frames", "9:3", "--out", "{dir}/keep.gif"}, "A < B"},
+        RefusedLine{"FramesBadNumber", {"--frames", "0:x", "--out", "{dir}/keep.gif"}, "0:x"},
+        RefusedLine{"StepZero", {"--frames", "0:10:0", "--out", "{dir}/keep.gif"}, "STEP"},
+        RefusedLine{"StepNegative", {"--frames", "0:10:-2", "--out", "{dir}/keep.gif"}, "STEP"},
+        RefusedLine{"SizeZeroWidth", {"--frame", "1", "--size", "0x562", "--out", "{dir}/keep.png"}, "0x562"},
+        RefusedLine{"SizeZeroHeight", {"--frame", "1", "--size", "784x0", "--out", "{dir}/keep.png"}, "784x0"},
+        RefusedLine{"SizeTooWide", {"--frame", "1", "--size", "8193x10", "--out", "{dir}/keep.png"}, "8192"},
+        RefusedLine{"SizeAbsurd", {"--frame", "1", "--size", "100000x100000", "--out", "{dir}/keep.png"}, "8192"},
+        RefusedLine{"SizeOneNumber", {"--frame", "1", "--size", "784", "--out", "{dir}/keep.png"}, "WxH"},
+        RefusedLine{"SizeThreeNumbers", {"--frame", "1", "--size", "7x8x9", "--out", "{dir}/keep.png"}, "WxH"},
+        RefusedLine{"SizeNegative", {"--frame", "1", "--size", "-5x5", "--out", "{dir}/keep.png"}, "-5x5"},
+        RefusedLine{"PngModeGifName", {"--frame", "1", "--out", "{dir}/new.gif"}, ".png"},
+        RefusedLine{"GifModePngName", {"--frames", "0:4", "--out", "{dir}/new.png"}, ".gif"},
+        RefusedLine{"NoExtension", {"--frame", "1", "--out", "{dir}/new"}, ".png"},
+        RefusedLine{"BothModes", {"--frame", "1", "--frames", "0:4", "--out", "{dir}/keep.png"}, "exclude"},
+        RefusedLine{"NoMode", {"--out", "{dir}/keep.png"}, "--frame"},
+        RefusedLine{"NoOut", {"--frame", "1"}, "--out"},
+        RefusedLine{"RepeatedFlag", {"--frame", "1", "--frame", "2", "--out", "{dir}/keep.png"}, "once"},
+        RefusedLine{"DelayForAStill", {"--frame", "1", "--delay", "20", "--out", "{dir}/keep.png"}, "--delay"},
+        RefusedLine{"DelayTooShort", {"--frames", "0:4", "--delay", "9", "--out", "{dir}/keep.gif"}, "--delay"},
+        RefusedLine{"DelayTooLong", {"--frames", "0:4", "--delay", "655351", "--out", "{dir}/keep.gif"}, "--delay"}),
+    [](const ::testing::TestParamInfo<RefusedLine>& line) { return std::string(line.param.name); });
+
+struct UnwritableCase {
+  const char* name;
+  const char* out;  // under the workspace
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) { *out << c.name; }
+
+class Unwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(Unwritable, ExitsOneWithOneLineAndLeavesNothingBehind) {
+  Workspace space;
+  std::filesystem::create_directory(space.dir.Path() / "folder.png");
+  const std::string out = space.Expand({GetParam().out})[0];
+  const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", out});
+  EXPECT_EQ(run.exitCode, 1);
+  ExpectOneLine(run);
+  EXPECT_NE(run.err.find(out), std::string::npos) << "the message names the file: " << run.err;
+  space.ExpectUntouched({"folder.png", "keep.gif", "keep.png"});
+  EXPECT_TRUE(std::filesystem::is_empty(space.dir.Path() / "folder.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Unwritable,
+                         ::testing::Values(UnwritableCase{"MissingFolder", "{dir}/no/such/folder/f.png"},
+                                           UnwritableCase{"ParentIsAFile", "{dir}/keep.png/f.png"},
+                                           UnwritableCase{"TargetIsAFolder", "{dir}/folder.png"}),
+                         [](const ::testing::TestParamInfo<UnwritableCase>& c) { return std::string(c.param.name); });
+
+TEST(CaptureTool, FailedDrawingLeavesTheExistingTargetAlone) {
+  // A video driver chosen by the user is respected; one that does not exist means no window.
+  Workspace space;
+  const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")},
+                                       {"SDL_VIDEODRIVER=no-such-driver"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("brevandil-capture: "), std::string::npos) << run.err;
+  space.ExpectUntouched();
+}
+
+TEST(CaptureTool, SuccessReplacesTheTargetWhole) {
+  Workspace space;
+  const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "");
+  RgbImage image;
+  EXPECT_TRUE(DecodePng(ReadBytes(space.dir.Path() / "keep.png"), &image));
+  EXPECT_EQ(image.width, 32);
+  EXPECT_EQ(image.height, 24);
+  EXPECT_EQ(space.dir.Names(), (std::vector<std::string>{"keep.gif", "keep.png"}));
+}
+
+TEST(CaptureTool, HelpGoesToStandardOutput) {
+  const ProcessResult run = RunCapture({"--help"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Usage: brevandil-capture --frame K --out F.png"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("8192"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+# Draws the README animation anew with its recorded arguments and compares it byte for byte with the
+# committed file. Run by ctest: cmake -DTOOL=... -DARGS="..." -DCOMMITTED=... -DOUT=... -P this file.
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+file(REMOVE "${OUT}")
+execute_process(COMMAND "${TOOL}" ${args} --out "${OUT}" RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "brevandil-capture ${ARGS} failed (${status}): ${errors}")
+endif()
+if(NOT EXISTS "${COMMITTED}")
+  message(FATAL_ERROR "${COMMITTED} is missing; make it with: cmake --build <build> --target readme-animation")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}" "${COMMITTED}" RESULT_VARIABLE differs)
+if(differs)
+  message(FATAL_ERROR "${COMMITTED} is not what brevandil-capture ${ARGS} draws now; "
+                      "regenerate it with: cmake --build <build> --target readme-animation")
+endif()
+file(SIZE "${COMMITTED}" size)
+if(size GREATER 1048576)
+  message(FATAL_ERROR "${COMMITTED} has grown to ${size} bytes; the README animation should stay under 1 MiB")
+endif()
+file(REMOVE "${OUT}")
+message(STATUS "${COMMITTED} matches (${size} bytes)")
