@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench
+# Usage: scripts/install-deps.sh run|test|bench|windows
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench
-make                        run test bench
+cmake                       run test bench windows
+make                        run test bench windows
 g++                         run test bench
 pkg-config                  run test bench
 libsdl2-dev                 run test bench
@@ -16,20 +16,34 @@ libpng-dev                  run test bench
 libgif-dev                  run test bench
 libstb-dev                  run test bench
 libgtest-dev                test
-googletest                  test
+googletest                  test windows
 libbenchmark-dev            bench
-python3                     test
-xvfb                        test bench
+python3                     test windows
+xvfb                        test bench windows
 xauth                       test bench
 openbox                     test bench
 xdotool                     test bench
 wmctrl                      test bench
 x11-utils                   test bench
-imagemagick                 test
+imagemagick                 test windows
+g++-mingw-w64-x86-64-posix  test windows
+mingw-w64-x86-64-dev        test windows
+binutils-mingw-w64-x86-64   test windows
+wine                        test windows
+wine64                      test windows
+libgl1                      test windows
+libglx-mesa0                test windows
+libgl1-mesa-dri             test windows
+libxrandr2                  test windows
+libxrender1                 test windows
+libxi6                      test windows
+libxcursor1                 test windows
+libxinerama1                test windows
+libxcomposite1              test windows
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench}
+target=${1:?usage: install-deps.sh run|test|bench|windows}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 
