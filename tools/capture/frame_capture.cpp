@@ -26,7 +26,7 @@ void DrainMessages() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-std::string SizeText(long width, long height) { return std::to_string(width) + "x" + std::to_string(height); }
+std::string SizeText(long long width, long long height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 bool BackBufferSize(UINT* width, UINT* height) {
   IDirect3DSurface9* target = nullptr;
