@@ -1,0 +1,317 @@
+// The device: its lifetime, states, scenes, clears, resources, read-back and presentation.
+// Drawing lives in device_draw.cpp.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/objects.h"
+#include "platform/d3d9/vertex_layout.h"
+#include "platform/window_bridge.h"
+
+namespace d3d9_layer {
+
+namespace {
+
+using layer_testing::Fault;
+using layer_testing::ObjectKind;
+
+constexpr UINT MaxSurfaceSide = 16384;
+
+constexpr DWORD KnownVertexBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
+                                         D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
+constexpr DWORD KnownClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+
+D3DMATRIX Identity() {
+  D3DMATRIX matrix = {};
+  matrix._11 = matrix._22 = matrix._33 = matrix._44 = 1.0f;
+  return matrix;
+}
+
+bool IsTransformState(D3DTRANSFORMSTATETYPE state) {
+  const int value = static_cast<int>(state);
+  return value == D3DTS_VIEW || value == D3DTS_PROJECTION || (value >= D3DTS_TEXTURE0 && value <= D3DTS_TEXTURE7) ||
+         (value >= 256 && value <= 511);
+}
+
+// Only our own objects can be handed back to the device; anything else is refused.
+VertexBuffer* OurVertexBuffer(IDirect3DVertexBuffer9* buffer) { return dynamic_cast<VertexBuffer*>(buffer); }
+Surface* OurSurface(IDirect3DSurface9* surface) { return dynamic_cast<Surface*>(surface); }
+
+}  // namespace
+
+Device* Device::Create(const DeviceSetup& setup) {
+  auto* device = new Device(setup);
+  device->backBuffer_ = Surface::Create(device, Surface::Role::BackBuffer, setup.width, setup.height, setup.format,
+                                        setup.lockableBackBuffer);
+  if (device->backBuffer_ == nullptr) {
+    device->Release();
+    return nullptr;
+  }
+  return device;
+}
+
+Device::Device(const DeviceSetup& setup)
+    : setup_(setup), states_(DefaultRenderStates(false)), viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f} {
+  transforms_.fill(Identity());
+  setup_.direct3D->AddRef();
+  CountCreated(ObjectKind::Device);
+}
+
+Device::~Device() { CountDestroyed(ObjectKind::Device); }
+
+void Device::Destroy() {
+  for (Stream& stream : streams_) {
+    if (stream.buffer != nullptr) stream.buffer->Unbind();
+    stream.buffer = nullptr;
+  }
+  if (backBuffer_ != nullptr) backBuffer_->DestroyWithDevice();
+  Direct3D9Object* direct3D = setup_.direct3D;
+  delete this;
+  direct3D->Release();
+}
+
+HRESULT Device::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DDevice9) {
+    *ppvObject = static_cast<IDirect3DDevice9*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppvObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG Device::AddRef() { return ++references_; }
+
+ULONG Device::Release() {
+  const ULONG left = --references_;
+  if (left == 0) Destroy();
+  return left;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
+  if (!IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
+  states_.value[static_cast<std::size_t>(State)] = Value;
+  return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
+  if (pValue == nullptr || !IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
+  *pValue = states_.value[static_cast<std::size_t>(State)];
+  return D3D_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
+  if (pMatrix == nullptr || !IsTransformState(State)) return D3DERR_INVALIDCALL;
+  transforms_[static_cast<std::size_t>(State)] = *pMatrix;
+  return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
+  if (pMatrix == nullptr || !IsTransformState(State)) return D3DERR_INVALIDCALL;
+  *pMatrix = transforms_[static_cast<std::size_t>(State)];
+  return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport) {
+  if (pViewport == nullptr) return D3DERR_INVALIDCALL;
+  const D3DVIEWPORT9& viewport = *pViewport;
+  // The viewport must be a non-empty part of the render target, its depth range within [0, 1].
+  if (viewport.Width == 0 || viewport.Height == 0) return D3DERR_INVALIDCALL;
+  if (std::uint64_t{viewport.X} + viewport.Width > backBuffer_->Width() ||
+      std::uint64_t{viewport.Y} + viewport.Height > backBuffer_->Height()) {
+    return D3DERR_INVALIDCALL;
+  }
+  const auto inUnitRange = [](float z) { return z >= 0.0f && z <= 1.0f; };  // false for NaN too
+  if (!inUnitRange(viewport.MinZ) || !inUnitRange(viewport.MaxZ)) return D3DERR_INVALIDCALL;
+  viewport_ = viewport;
+  return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
+  if (pViewport == nullptr) return D3DERR_INVALIDCALL;
+  *pViewport = viewport_;
+  return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD FVF) {
+  if (!DescribeVertexFormat(FVF).valid) return D3DERR_INVALIDCALL;
+  fvf_ = FVF;
+  return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* pFVF) {
+  if (pFVF == nullptr) return D3DERR_INVALIDCALL;
+  *pFVF = fvf_;
+  return D3D_OK;
+}
+
+HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
+                                UINT Stride) {
+  if (StreamNumber >= StreamCount) return D3DERR_INVALIDCALL;
+  VertexBuffer* buffer = nullptr;
+  if (pStreamData != nullptr) {
+    buffer = OurVertexBuffer(pStreamData);
+    if (buffer == nullptr || buffer->Owner() != this) return D3DERR_INVALIDCALL;
+    if (OffsetInBytes >= buffer->Length()) return D3DERR_INVALIDCALL;
+  }
+  Stream& stream = streams_[StreamNumber];
+  // Bind the new buffer before letting go of the old one, which may be the same.
+  if (buffer != nullptr) buffer->Bind();
+  if (stream.buffer != nullptr) stream.buffer->Unbind();
+  stream = Stream{buffer, buffer != nullptr ? OffsetInBytes : 0, buffer != nullptr ? Stride : 0};
+  return D3D_OK;
+}
+
+HRESULT Device::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
+  static_cast<void>(Z);
+  static_cast<void>(Stencil);
+  if ((pRects == nullptr) != (Count == 0)) return D3DERR_INVALIDCALL;
+  if (Flags == 0 || (Flags & ~KnownClearFlags) != 0) return D3DERR_INVALIDCALL;
+  // This device has no depth or stencil buffer to clear.
+  if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
+  if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+
+  const std::uint32_t colour = Color | backBuffer_->SetBits();
+  std::uint32_t* pixels = backBuffer_->Pixels();
+  const std::size_t pitch = backBuffer_->Width();
+  const LONG viewLeft = static_cast<LONG>(viewport_.X);
+  const LONG viewTop = static_cast<LONG>(viewport_.Y);
+  const LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
+  const LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+
+  const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
+    left = std::max(left, viewLeft);
+    top = std::max(top, viewTop);
+    right = std::min(right, viewRight);
+    bottom = std::min(bottom, viewBottom);
+    if (left >= right || top >= bottom) return;
+    const auto width = static_cast<std::size_t>(right - left);
+    if (width == pitch) {  // whole rows: one run of memory
+      std::fill_n(pixels + static_cast<std::size_t>(top) * pitch, width * static_cast<std::size_t>(bottom - top),
+                  colour);
+      return;
+    }
+    for (LONG row = top; row < bottom; ++row) {
+      std::fill_n(pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(left), width, colour);
+    }
+  };
+
+  if (Count == 0) {
+    fill(viewLeft, viewTop, viewRight, viewBottom);
+  } else {
+    for (DWORD index = 0; index < Count; ++index) {
+      const D3DRECT& rect = pRects[index];
+      fill(rect.x1, rect.y1, rect.x2, rect.y2);
+    }
+  }
+  return D3D_OK;
+}
+
+HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
+                                   IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) {
+  if (ppVertexBuffer == nullptr || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
+  if (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  if ((Usage & ~KnownVertexBufferUsage) != 0) return D3DERR_INVALIDCALL;
+  if ((Usage & D3DUSAGE_DYNAMIC) != 0 && Pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+  if (Length == 0) return D3DERR_INVALIDCALL;
+  if (FVF != 0) {
+    // An FVF buffer holds at least one whole vertex of its format.
+    const VertexLayout layout = DescribeVertexFormat(FVF);
+    if (!layout.valid || layout.size == 0 || Length < layout.size) return D3DERR_INVALIDCALL;
+  }
+  if (FaultStrikes(Fault::CreateVertexBuffer)) {
+    *ppVertexBuffer = nullptr;
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  VertexBuffer* buffer = VertexBuffer::Create(this, Length, Usage, FVF, Pool);
+  *ppVertexBuffer = buffer;
+  return buffer != nullptr ? D3D_OK : D3DERR_OUTOFVIDEOMEMORY;
+}
+
+HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
+                                            IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
+  if (ppSurface == nullptr || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
+  // Read-back surfaces in system memory, of the formats a back buffer can have, are what we make.
+  if (Pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+  if (Format != D3DFMT_X8R8G8B8 && Format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
+  if (Width == 0 || Height == 0 || Width > MaxSurfaceSide || Height > MaxSurfaceSide) return D3DERR_INVALIDCALL;
+  Surface* surface = Surface::Create(this, Surface::Role::OffscreenPlain, Width, Height, Format, true);
+  *ppSurface = surface;
+  return surface != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
+                              IDirect3DSurface9** ppBackBuffer) {
+  if (ppBackBuffer == nullptr || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO) {
+    return D3DERR_INVALIDCALL;
+  }
+  backBuffer_->AddRef();
+  *ppBackBuffer = backBuffer_;
+  return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
+  // One render target at a time: the back buffer.
+  if (ppRenderTarget == nullptr || RenderTargetIndex != 0) return D3DERR_INVALIDCALL;
+  backBuffer_->AddRef();
+  *ppRenderTarget = backBuffer_;
+  return D3D_OK;
+}
+
+HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) {
+  Surface* source = pRenderTarget != nullptr ? OurSurface(pRenderTarget) : nullptr;
+  Surface* destination = pDestSurface != nullptr ? OurSurface(pDestSurface) : nullptr;
+  if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
+  if (source != backBuffer_ || destination->Owner() != this ||
+      destination->SurfaceRole() != Surface::Role::OffscreenPlain) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (source->Width() != destination->Width() || source->Height() != destination->Height() ||
+      source->Format() != destination->Format()) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (source->Locked() || destination->Locked()) return D3DERR_INVALIDCALL;
+  std::memcpy(destination->Pixels(), source->Pixels(),
+              static_cast<std::size_t>(source->Width()) * source->Height() * sizeof(std::uint32_t));
+  return D3D_OK;
+}
+
+HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
+                        const RGNDATA* pDirtyRegion) {
+  // A scene must be ended before its picture is shown.
+  if (inScene_) return D3DERR_INVALIDCALL;
+  // Rectangles and dirty regions are for copy swap chains only. A dirty region is a mere hint; this
+  // layer always presents the whole back buffer over the whole client area, so it refuses rectangles.
+  if (pSourceRect != nullptr || pDestRect != nullptr || pDirtyRegion != nullptr) {
+    if (setup_.swapEffect != D3DSWAPEFFECT_COPY) return D3DERR_INVALIDCALL;
+    if (pSourceRect != nullptr || pDestRect != nullptr) return D3DERR_INVALIDCALL;
+  }
+  const HWND window = hDestWindowOverride != nullptr ? hDestWindowOverride : setup_.deviceWindow;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3DERR_INVALIDCALL;
+  if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+  if (FaultStrikes(Fault::Present)) return D3DERR_DEVICELOST;
+
+  // The back buffer goes to the window as it stands: no copy on our side.
+  const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),
+                                                  static_cast<int>(backBuffer_->Height()),
+                                                  backBuffer_->Width() * sizeof(std::uint32_t), setup_.waitForRetrace);
+  return shown ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+}  // namespace d3d9_layer

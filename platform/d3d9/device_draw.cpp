@@ -1,0 +1,278 @@
+// DrawPrimitive: fetch the vertices of stream 0, light them, transform them by world · view ·
+// projection, clip each line to the clip volume, map it to the viewport and rasterise it.
+//
+// This layer draws D3DPT_LINELIST and D3DPT_LINESTRIP of untransformed (D3DFVF_XYZ) vertices; other
+// primitive types and position kinds are refused with D3DERR_INVALIDCALL. Of the render states, these
+// shape what is drawn: D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_COLORVERTEX, the material sources,
+// D3DRS_SHADEMODE and D3DRS_LASTPIXEL. Culling never applies to lines, and there is no depth buffer,
+// blending, fog, alpha test or stencil: the other states are kept and reported but change nothing.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/d3d9/line_raster.h"
+#include "platform/d3d9/objects.h"
+#include "platform/d3d9/vertex_layout.h"
+
+namespace d3d9_layer {
+
+namespace {
+
+// The most primitives one draw may ask for.
+constexpr UINT MaxPrimitiveCount = 0xFFFFF;
+
+using Matrix = std::array<std::array<double, 4>, 4>;
+
+Matrix Widen(const D3DMATRIX& source) {
+  Matrix result{};
+  for (std::size_t row = 0; row < 4; ++row) {
+    for (std::size_t column = 0; column < 4; ++column) result[row][column] = source.m[row][column];
+  }
+  return result;
+}
+
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix result{};
+  for (std::size_t row = 0; row < 4; ++row) {
+    for (std::size_t column = 0; column < 4; ++column) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < 4; ++k) sum += a[row][k] * b[k][column];
+      result[row][column] = sum;
+    }
+  }
+  return result;
+}
+
+// A vertex in clip space, with its colour as alpha, red, green, blue from 0 to 255.
+struct ClipVertex {
+  double x;
+  double y;
+  double z;
+  double w;
+  std::array<double, 4> colour;
+};
+
+std::array<double, 4> Channels(DWORD colour) {
+  return {static_cast<double>(colour >> 24), static_cast<double>((colour >> 16) & 0xFFu),
+          static_cast<double>((colour >> 8) & 0xFFu), static_cast<double>(colour & 0xFFu)};
+}
+
+DWORD Pack(const std::array<double, 4>& channels) {
+  DWORD colour = 0;
+  for (std::size_t channel = 0; channel < 4; ++channel) {
+    const long level = std::clamp(std::lround(channels[channel]), 0L, 255L);
+    colour |= static_cast<DWORD>(level) << (24 - 8 * channel);
+  }
+  return colour;
+}
+
+// The colour the fixed-function stage gives a vertex. Unlit, it is the vertex's diffuse colour (opaque
+// white when it has none). Lit, with no lights, it is the emissive colour plus the global ambient light
+// times the ambient colour, with the alpha of the diffuse colour; each comes from the vertex or from
+// the material as the material sources say. This layer has no SetMaterial, so the material is the
+// default one, all zero.
+class VertexShading {
+ public:
+  VertexShading(const RenderStates& states, const VertexLayout& layout)
+      : layout_(layout),
+        lighting_(states.value[D3DRS_LIGHTING] != FALSE),
+        colourVertex_(states.value[D3DRS_COLORVERTEX] != FALSE),
+        ambientLight_(states.value[D3DRS_AMBIENT]),
+        diffuseSource_(states.value[D3DRS_DIFFUSEMATERIALSOURCE]),
+        ambientSource_(states.value[D3DRS_AMBIENTMATERIALSOURCE]),
+        emissiveSource_(states.value[D3DRS_EMISSIVEMATERIALSOURCE]) {}
+
+  DWORD Colour(const std::byte* vertex) const {
+    const DWORD diffuse = Read(vertex, layout_.hasDiffuse, layout_.diffuseOffset, 0xFFFFFFFFu);
+    if (!lighting_) return diffuse;
+    const DWORD specular = Read(vertex, layout_.hasSpecular, layout_.specularOffset, 0);
+    const std::array<double, 4> ambientMaterial = Channels(Source(ambientSource_, diffuse, specular));
+    const std::array<double, 4> emissive = Channels(Source(emissiveSource_, diffuse, specular));
+    const std::array<double, 4> light = Channels(ambientLight_);
+    std::array<double, 4> lit{};
+    lit[0] = static_cast<double>(Source(diffuseSource_, diffuse, specular) >> 24);
+    for (std::size_t channel = 1; channel < 4; ++channel) {
+      lit[channel] = emissive[channel] + ambientMaterial[channel] * light[channel] / 255.0;
+    }
+    return Pack(lit);
+  }
+
+ private:
+  static DWORD Read(const std::byte* vertex, bool present, UINT offset, DWORD otherwise) {
+    if (!present) return otherwise;
+    DWORD value = 0;
+    std::memcpy(&value, vertex + offset, sizeof value);
+    return value;
+  }
+
+  DWORD Source(DWORD source, DWORD diffuse, DWORD specular) const {
+    constexpr DWORD DefaultMaterial = 0;
+    if (!colourVertex_) return DefaultMaterial;
+    if (source == D3DMCS_COLOR1 && layout_.hasDiffuse) return diffuse;
+    if (source == D3DMCS_COLOR2 && layout_.hasSpecular) return specular;
+    return DefaultMaterial;
+  }
+
+  VertexLayout layout_;
+  bool lighting_;
+  bool colourVertex_;
+  DWORD ambientLight_;
+  DWORD diffuseSource_;
+  DWORD ambientSource_;
+  DWORD emissiveSource_;
+};
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t) {
+  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}};
+  for (std::size_t channel = 0; channel < 4; ++channel) {
+    result.colour[channel] = a.colour[channel] + t * (b.colour[channel] - a.colour[channel]);
+  }
+  return result;
+}
+
+bool IsFinite(const ClipVertex& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+// Clips the line to −w ≤ x ≤ w, −w ≤ y ≤ w, 0 ≤ z ≤ w in floating point; false when nothing is left
+// or a coordinate is not a finite number. endClipped tells whether the end was cut off.
+bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
+  const ClipVertex& a = *start;
+  const ClipVertex& b = *end;
+  if (!IsFinite(a) || !IsFinite(b)) return false;
+  const std::array<double, 6> atStart = {a.w + a.x, a.w - a.x, a.w + a.y, a.w - a.y, a.z, a.w - a.z};
+  const std::array<double, 6> atEnd = {b.w + b.x, b.w - b.x, b.w + b.y, b.w - b.y, b.z, b.w - b.z};
+  double enter = 0.0;
+  double leave = 1.0;
+  for (std::size_t plane = 0; plane < atStart.size(); ++plane) {
+    const double from = atStart[plane];
+    const double to = atEnd[plane];
+    if (from < 0.0 && to < 0.0) return false;
+    if (from < 0.0) {
+      enter = std::max(enter, from / (from - to));
+    } else if (to < 0.0) {
+      leave = std::min(leave, from / (from - to));
+    }
+  }
+  if (enter > leave) return false;
+  const ClipVertex clippedStart = enter > 0.0 ? Lerp(a, b, enter) : a;
+  const ClipVertex clippedEnd = leave < 1.0 ? Lerp(a, b, leave) : b;
+  *start = clippedStart;
+  *end = clippedEnd;
+  *endClipped = leave < 1.0;
+  // Only the point where x, y, z and w all vanish has w = 0 inside the volume; it has no place on screen.
+  return start->w > 0.0 && end->w > 0.0;
+}
+
+class LineDrawer {
+ public:
+  LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat)
+      : target_(target),
+        left_(viewport.X),
+        top_(viewport.Y),
+        halfWidth_(viewport.Width / 2.0),
+        halfHeight_(viewport.Height / 2.0),
+        lastPixel_(lastPixel),
+        flat_(flat) {}
+
+  // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
+  // next line draws as its first.
+  void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
+    if (flat_) b.colour = a.colour;
+    bool endClipped = false;
+    if (!ClipToVolume(&a, &b, &endClipped)) return;
+    // An end made by clipping is not the line's end: the line goes on beyond the viewport.
+    const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
+    const LineColours colours{Pack(a.colour), Pack(b.colour), !flat_};
+    RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colours);
+  }
+
+ private:
+  // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
+  SubpixelPoint ToPixels(const ClipVertex& v) const {
+    // Clipping leaves x/w and y/w within [−1, 1] but for rounding, which the clamp takes back.
+    const double x = std::clamp(v.x / v.w, -1.0, 1.0);
+    const double y = std::clamp(v.y / v.w, -1.0, 1.0);
+    const double pixelX = left_ + (1.0 + x) * halfWidth_;
+    const double pixelY = top_ + (1.0 - y) * halfHeight_;
+    const auto scale = static_cast<double>(SubpixelScale);
+    return SubpixelPoint{std::llround(pixelX * scale), std::llround(pixelY * scale)};
+  }
+
+  PixelTarget target_;
+  double left_;
+  double top_;
+  double halfWidth_;
+  double halfHeight_;
+  bool lastPixel_;
+  bool flat_;
+};
+
+}  // namespace
+
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  if (PrimitiveType != D3DPT_LINELIST && PrimitiveType != D3DPT_LINESTRIP) return D3DERR_INVALIDCALL;
+  if (PrimitiveCount == 0 || PrimitiveCount > MaxPrimitiveCount) return D3DERR_INVALIDCALL;
+  const VertexLayout layout = DescribeVertexFormat(fvf_);
+  if (!layout.valid || layout.position != D3DFVF_XYZ) return D3DERR_INVALIDCALL;
+  const Stream& stream = streams_[0];
+  if (stream.buffer == nullptr || stream.buffer->Locked() || stream.stride < layout.size) return D3DERR_INVALIDCALL;
+  if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+
+  // Every vertex read must lie wholly inside the buffer.
+  const bool list = PrimitiveType == D3DPT_LINELIST;
+  const std::uint64_t vertexCount = list ? std::uint64_t{PrimitiveCount} * 2 : std::uint64_t{PrimitiveCount} + 1;
+  const std::uint64_t lastVertex = std::uint64_t{StartVertex} + vertexCount - 1;
+  const std::uint64_t length = stream.buffer->Length();
+  if (stream.offset > length || length - stream.offset < layout.size) return D3DERR_INVALIDCALL;
+  if (lastVertex > (length - stream.offset - layout.size) / stream.stride) return D3DERR_INVALIDCALL;
+
+  const Matrix toClip =
+      Multiply(Multiply(Widen(Transform(D3DTS_WORLD)), Widen(Transform(D3DTS_VIEW))), Widen(Transform(D3DTS_PROJECTION)));
+  const VertexShading shading(states_, layout);
+  const std::byte* first = stream.buffer->Bytes() + stream.offset;
+  const auto fetch = [&](std::uint64_t index) {
+    const std::byte* vertex = first + (std::uint64_t{StartVertex} + index) * stream.stride;
+    float position[3];
+    std::memcpy(position, vertex, sizeof position);
+    const std::array<double, 4> p = {position[0], position[1], position[2], 1.0};
+    ClipVertex result{};
+    double* out[4] = {&result.x, &result.y, &result.z, &result.w};
+    for (std::size_t column = 0; column < 4; ++column) {
+      double sum = 0.0;
+      for (std::size_t row = 0; row < 4; ++row) sum += p[row] * toClip[row][column];
+      *out[column] = sum;
+    }
+    result.colour = Channels(shading.Colour(vertex));
+    return result;
+  };
+
+  Surface& target = *backBuffer_;
+  const PixelTarget pixels{target.Pixels(),
+                           target.Width(),
+                           static_cast<int>(viewport_.X),
+                           static_cast<int>(viewport_.Y),
+                           static_cast<int>(viewport_.X + viewport_.Width),
+                           static_cast<int>(viewport_.Y + viewport_.Height),
+                           target.SetBits()};
+  const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
+                          states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
+
+  if (list) {
+    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
+      drawer.Draw(fetch(2 * line), fetch(2 * line + 1), true);
+    }
+  } else {
+    ClipVertex previous = fetch(0);
+    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
+      const ClipVertex next = fetch(line + 1);
+      drawer.Draw(previous, next, line + 1 == PrimitiveCount);
+      previous = next;
+    }
+  }
+  return D3D_OK;
+}
+
+}  // namespace d3d9_layer

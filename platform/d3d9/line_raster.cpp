@@ -1,0 +1,228 @@
+#include "platform/d3d9/line_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace d3d9_layer {
+
+namespace {
+
+constexpr std::int64_t One = SubpixelScale;
+constexpr std::int64_t Half = SubpixelScale / 2;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if (a % b != 0 && a > 0) ++q;
+  return q;
+}
+
+// A bound num / den (den > 0) on the line parameter; open when the parameter may not reach it.
+struct Bound {
+  std::int64_t num;
+  std::int64_t den;
+  bool open;
+};
+
+int Compare(const Bound& a, const Bound& b) {
+  const std::int64_t left = a.num * b.den;
+  const std::int64_t right = b.num * a.den;
+  return (left > right) - (left < right);
+}
+
+// Whether the offset (u, v) from a pixel centre lies in that pixel's test area.
+bool InTestArea(std::int64_t u, std::int64_t v, bool yMajor) {
+  if (u + v <= Half && v - u <= Half && u - v < Half && -u - v < Half) return true;
+  return yMajor && u == Half && v == 0;
+}
+
+// Whether start + t·delta, t in [0, 1], meets the test area of the pixel centred at (cx, cy).
+bool MeetsTestArea(SubpixelPoint start, SubpixelPoint delta, std::int64_t cx, std::int64_t cy, bool yMajor) {
+  const std::int64_t u = start.x - cx;
+  const std::int64_t v = start.y - cy;
+  struct Side {
+    std::int64_t at;     // the side's function at t = 0
+    std::int64_t slope;  // its change per unit of t
+    bool open;           // the upper sides do not belong to the area
+  };
+  const std::array<Side, 4> sides = {{
+      {u + v, delta.x + delta.y, false},
+      {v - u, delta.y - delta.x, false},
+      {u - v, delta.x - delta.y, true},
+      {-u - v, -delta.x - delta.y, true},
+  }};
+
+  Bound low{0, 1, false};
+  Bound high{1, 1, false};
+  bool empty = false;
+  for (const Side& side : sides) {
+    const std::int64_t room = Half - side.at;  // t·slope must not pass room
+    if (side.slope == 0) {
+      if (room < 0 || (room == 0 && side.open)) empty = true;
+    } else if (side.slope > 0) {
+      const Bound bound{room, side.slope, side.open};
+      const int order = Compare(bound, high);
+      if (order < 0) {
+        high = bound;
+      } else if (order == 0 && bound.open) {
+        high.open = true;
+      }
+    } else {
+      const Bound bound{-room, -side.slope, side.open};
+      const int order = Compare(bound, low);
+      if (order > 0) {
+        low = bound;
+      } else if (order == 0 && bound.open) {
+        low.open = true;
+      }
+    }
+  }
+  if (!empty) {
+    const int order = Compare(low, high);
+    if (order < 0 || (order == 0 && !low.open && !high.open)) return true;
+  }
+  if (!yMajor) return false;
+
+  // The right corner, which the area of a y-major line owns as well.
+  const std::int64_t px = cx + Half - start.x;
+  const std::int64_t py = cy - start.y;
+  if (px * delta.y != py * delta.x) return false;
+  const std::int64_t along = px * delta.x + py * delta.y;
+  return along >= 0 && along <= delta.x * delta.x + delta.y * delta.y;
+}
+
+// The pixel whose test area holds p, when there is one: only the four centres about p can.
+bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y) {
+  const std::int64_t left = FloorDiv(p.x, One);
+  const std::int64_t top = FloorDiv(p.y, One);
+  for (std::int64_t cy = top; cy <= top + 1; ++cy) {
+    for (std::int64_t cx = left; cx <= left + 1; ++cx) {
+      if (InTestArea(p.x - cx * One, p.y - cy * One, yMajor)) {
+        *x = cx;
+        *y = cy;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Colour channels in 16.16 fixed point, stepped once per pixel along the major axis.
+class ColourRamp {
+ public:
+  ColourRamp(const LineColours& colours, double startFraction, double fractionStep) : solid_(colours.start) {
+    interpolate_ = colours.interpolate && colours.start != colours.end;
+    if (!interpolate_) return;
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+      const std::size_t shift = 24 - 8 * channel;
+      const double from = static_cast<double>((colours.start >> shift) & 0xFFu);
+      const double to = static_cast<double>((colours.end >> shift) & 0xFFu);
+      value_[channel] = std::llround((from + (to - from) * startFraction) * 65536.0);
+      step_[channel] = std::llround((to - from) * fractionStep * 65536.0);
+    }
+  }
+
+  std::uint32_t Current() const {
+    if (!interpolate_) return solid_;
+    std::uint32_t colour = 0;
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+      const std::int64_t level = std::clamp<std::int64_t>((value_[channel] + 32768) >> 16, 0, 255);
+      colour |= static_cast<std::uint32_t>(level) << (24 - 8 * channel);
+    }
+    return colour;
+  }
+
+  void Step() {
+    if (!interpolate_) return;
+    for (std::size_t channel = 0; channel < 4; ++channel) value_[channel] += step_[channel];
+  }
+
+ private:
+  std::uint32_t solid_;
+  bool interpolate_ = false;
+  std::array<std::int64_t, 4> value_ = {};
+  std::array<std::int64_t, 4> step_ = {};
+};
+
+}  // namespace
+
+void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
+                   const LineColours& colours) {
+  if (target.left >= target.right || target.top >= target.bottom) return;
+  const auto plot = [&target](std::int64_t x, std::int64_t y, std::uint32_t colour) {
+    if (x < target.left || x >= target.right || y < target.top || y >= target.bottom) return;
+    target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] = colour | target.setBits;
+  };
+
+  const SubpixelPoint delta{end.x - start.x, end.y - start.y};
+  const bool yMajor = std::abs(delta.y) > std::abs(delta.x);
+  if (delta.x == 0 && delta.y == 0) {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    if (lastPixel && PixelHolding(start, false, &x, &y)) plot(x, y, colours.start);
+    return;
+  }
+
+  std::int64_t endX = 0;
+  std::int64_t endY = 0;
+  const bool endExcluded = !lastPixel && PixelHolding(end, yMajor, &endX, &endY);
+
+  // Walk the major axis a from the end with the smaller a; b is the minor axis.
+  const auto major = [yMajor](SubpixelPoint p) { return yMajor ? p.y : p.x; };
+  const auto minor = [yMajor](SubpixelPoint p) { return yMajor ? p.x : p.y; };
+  const bool fromStart = major(start) <= major(end);
+  const SubpixelPoint base = fromStart ? start : end;
+  const SubpixelPoint other = fromStart ? end : start;
+  const std::int64_t a0 = major(base);
+  const std::int64_t b0 = minor(base);
+  const std::int64_t da = major(other) - a0;  // > 0
+  const std::int64_t db = minor(other) - b0;  // |db| <= da
+  const std::int64_t aHigh = a0 + da;
+
+  // Every column (row, for a y-major line) whose strip [i − ½, i + ½] touches the line.
+  const std::int64_t first = CeilDiv(a0 - Half, One);
+  const std::int64_t last = FloorDiv(aHigh + Half, One);
+  const std::int64_t limitLow = yMajor ? target.top : target.left;
+  const std::int64_t limitHigh = (yMajor ? target.bottom : target.right) - 1;
+  const std::int64_t from = std::max(first, limitLow);
+  const std::int64_t to = std::min(last, limitHigh);
+  if (from > to) return;
+
+  // Column i's pixel is the one whose area the line crosses there: b = ceil(b(i) − ½), with b(i) the
+  // line's minor coordinate at a = i. It is kept exactly as the quotient of n by `denominator`.
+  const std::int64_t denominator = One * da;
+  const std::int64_t n = b0 * da + (One * from - a0) * db - Half * da;
+  std::int64_t b = CeilDiv(n, denominator);
+  std::int64_t remainder = b * denominator - n;  // in [0, denominator)
+  const std::int64_t remainderStep = One * db;
+
+  // The colour runs from the start point to the end point along the major axis.
+  const double span = static_cast<double>(major(end) - major(start));
+  ColourRamp ramp(colours, static_cast<double>(One * from - major(start)) / span, static_cast<double>(One) / span);
+
+  for (std::int64_t i = from; i <= to; ++i) {
+    const std::int64_t x = yMajor ? b : i;
+    const std::int64_t y = yMajor ? i : b;
+    const bool wholeStrip = One * i - Half >= a0 && One * i + Half <= aHigh;
+    const bool crossed = wholeStrip || MeetsTestArea(start, delta, x * One, y * One, yMajor);
+    if (crossed && !(endExcluded && x == endX && y == endY)) plot(x, y, ramp.Current());
+
+    ramp.Step();
+    remainder -= remainderStep;
+    if (remainder < 0) {
+      ++b;
+      remainder += denominator;
+    } else if (remainder >= denominator) {
+      --b;
+      remainder -= denominator;
+    }
+  }
+}
+
+}  // namespace d3d9_layer

@@ -1,0 +1,103 @@
+// Vertex buffers: plain memory with a lock count, owned by the device that made them.
+#include <cstdlib>
+
+#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/objects.h"
+
+namespace d3d9_layer {
+
+namespace {
+
+constexpr DWORD KnownLockFlags =
+    D3DLOCK_DISCARD | D3DLOCK_NO_DIRTY_UPDATE | D3DLOCK_NOSYSLOCK | D3DLOCK_READONLY | D3DLOCK_NOOVERWRITE;
+
+}  // namespace
+
+VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool) {
+  // calloc leaves untouched pages to the system, so a large buffer costs nothing until it is written.
+  auto* bytes = static_cast<std::byte*>(std::calloc(length, 1));
+  if (bytes == nullptr) return nullptr;
+  return new VertexBuffer(device, bytes, length, usage, fvf, pool);
+}
+
+VertexBuffer::VertexBuffer(Device* device, std::byte* bytes, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
+    : device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
+  device_->AddRef();
+  CountCreated(layer_testing::ObjectKind::VertexBuffer);
+}
+
+VertexBuffer::~VertexBuffer() {
+  std::free(bytes_);
+  CountDestroyed(layer_testing::ObjectKind::VertexBuffer);
+}
+
+HRESULT VertexBuffer::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject == nullptr) return E_POINTER;
+  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DVertexBuffer9) {
+    *ppvObject = static_cast<IDirect3DVertexBuffer9*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *ppvObject = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG VertexBuffer::AddRef() {
+  if (references_ == 0) device_->AddRef();  // a bound buffer picked up again holds its device again
+  return ++references_;
+}
+
+ULONG VertexBuffer::Release() {
+  const ULONG left = --references_;
+  if (left == 0) {
+    Device* device = device_;
+    if (bindings_ == 0) delete this;
+    device->Release();
+  }
+  return left;
+}
+
+void VertexBuffer::Unbind() {
+  if (--bindings_ == 0 && references_ == 0) delete this;
+}
+
+HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
+  if (ppbData == nullptr) return D3DERR_INVALIDCALL;
+  if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
+  if ((Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0 && (usage_ & D3DUSAGE_DYNAMIC) == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  // Size 0 locks from the offset to the end of the buffer.
+  if (OffsetToLock >= length_) return D3DERR_INVALIDCALL;
+  if (SizeToLock > length_ - OffsetToLock) return D3DERR_INVALIDCALL;
+
+  if (FaultStrikes(layer_testing::Fault::VertexBufferLock)) {
+    *ppbData = nullptr;
+    return D3DERR_INVALIDCALL;
+  }
+  ++locks_;
+  *ppbData = bytes_ + OffsetToLock;
+  return D3D_OK;
+}
+
+HRESULT VertexBuffer::Unlock() {
+  if (locks_ == 0) return D3DERR_INVALIDCALL;
+  --locks_;
+  return D3D_OK;
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
+  if (pDesc == nullptr) return D3DERR_INVALIDCALL;
+  pDesc->Format = D3DFMT_VERTEXDATA;
+  pDesc->Type = D3DRTYPE_VERTEXBUFFER;
+  pDesc->Usage = usage_;
+  pDesc->Pool = pool_;
+  pDesc->Size = length_;
+  pDesc->FVF = fvf_;
+  return D3D_OK;
+}
+
+}  // namespace d3d9_layer
