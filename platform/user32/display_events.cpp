@@ -21,14 +21,14 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       Repaint(window);
       return;
+    // SDL's own record is newer than an event still in the queue: a change that the program made since
+    // then must not be undone by the report of an older one.
     case SDL_WINDOWEVENT_MOVED:
-      window->clientX = event.data1;
-      window->clientY = event.data2;
+      SDL_GetWindowPosition(window->sdlWindow, &window->clientX, &window->clientY);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
-      window->clientWidth = event.data1;
-      window->clientHeight = event.data2;
+      SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
       if (window->placement != Placement::Minimized) window->placement = PlacementFromDisplay(window);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
@@ -36,9 +36,11 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
       window->placement = Placement::Maximized;
+      SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
       break;
     case SDL_WINDOWEVENT_RESTORED:
       window->placement = PlacementFromDisplay(window);
+      SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageW(hwnd, WM_CLOSE, 0, 0);

@@ -13,19 +13,42 @@ namespace {
 
 bool Started = false;
 
-std::string NoDisplayCause() {
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const std::string error = SDL_GetError();
-  if ((driver == nullptr || *driver == '\0') && (display == nullptr || *display == '\0') &&
-      (wayland == nullptr || *wayland == '\0')) {
-    return "no display (DISPLAY is not set)";
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool TryDriver(const char* driver) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  return false;
+}
+
+// Starts SDL's video on a real display. Left to itself SDL would settle for its offscreen driver when no
+// display answers, and the program would run on with a window nobody can see; so unless the user chose a
+// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried.
+bool StartVideo(std::string* cause) {
+  if (IsSet("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    *cause = "no display (" + std::string(SDL_GetError()) + ")";
+    return false;
   }
-  if ((driver == nullptr || *driver == '\0') && display != nullptr && *display != '\0') {
-    return "cannot reach the display " + std::string(display) + " (" + error + ")";
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    *cause = "no display (DISPLAY is not set)";
+    return false;
   }
-  return "no display (" + error + ")";
+  if (IsSet("DISPLAY")) {
+    if (TryDriver("x11")) return true;
+    *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + SDL_GetError() + ")";
+  }
+  if (IsSet("WAYLAND_DISPLAY")) {
+    if (TryDriver("wayland")) return true;
+    if (cause->empty()) {
+      *cause = "cannot reach the display " + std::string(std::getenv("WAYLAND_DISPLAY")) + " (" + SDL_GetError() + ")";
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -42,8 +65,9 @@ bool StartDisplay() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Frames are stretched over the client area with point sampling.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "0", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "brevandil: cannot open a window: %s\n", NoDisplayCause().c_str());
+  std::string cause;
+  if (!StartVideo(&cause)) {
+    std::fprintf(stderr, "brevandil: cannot open a window: %s\n", cause.c_str());
     return false;
   }
   Started = true;

@@ -266,7 +266,10 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     FailCreation("the display refused the window");
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+  // Without a window system there is nothing to accelerate, and the offscreen driver's GL surfaces keep
+  // their first size: draw in software there, unless the user chose a renderer.
+  const bool software = !DisplayIsWindowSystem() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr;
+  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, software ? SDL_RENDERER_SOFTWARE : 0);
   if (renderer == nullptr) {
     SDL_DestroyWindow(sdlWindow);
     FailCreation("no renderer for the window");
