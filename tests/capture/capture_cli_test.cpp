@@ -2,7 +2,8 @@
 // exit 1 and one line, and neither leaves a file behind or touches an existing one.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <signal.h>
+#include <unistd.h>
 
 #include "tests/capture/capture_test_support.h"
 
@@ -151,6 +152,30 @@ TEST(CaptureTool, SuccessReplacesTheTargetWhole) {
   EXPECT_EQ(image.height, 24);
   EXPECT_EQ(space.dir.Names(), (std::vector<std::string>{"keep.gif", "keep.png"}));
 }
+
+class Interrupted : public ::testing::TestWithParam<int> {};
+
+TEST_P(Interrupted, RunRemovesItsTemporaryAndLeavesTheTarget) {
+  Workspace space;
+  // Far more frames than can be drawn before the signal comes.
+  const RunningCapture running =
+      StartCapture({"--frames", "0:2000000000", "--size", "48x36", "--out", space.dir.File("keep.gif")});
+  bool tempSeen = false;
+  for (int poll = 0; poll < 3000 && !tempSeen; ++poll) {
+    for (const std::string& name : space.dir.Names()) tempSeen = tempSeen || name.front() == '.';
+    if (!tempSeen) usleep(10000);
+  }
+  kill(running.pid, tempSeen ? GetParam() : SIGKILL);
+  const ProcessResult run = WaitForCapture(running);
+  ASSERT_TRUE(tempSeen) << "the run never opened its temporary: " << run.err;
+  EXPECT_EQ(run.exitCode, 128 + GetParam()) << "ends as the signal would end it";
+  space.ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(signal.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
 
 TEST(CaptureTool, HelpGoesToStandardOutput) {
   const ProcessResult run = RunCapture({"--help"});

@@ -39,7 +39,7 @@ bool Removed(const char* entry) {
 
 }  // namespace
 
-ProcessResult RunCapture(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
+RunningCapture StartCapture(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
   const std::string base = (std::filesystem::temp_directory_path() /
                             ("brevandil-capture-run-" + std::to_string(getpid()) + "-" + std::to_string(RunCount++)))
                                .string();
@@ -70,13 +70,20 @@ ProcessResult RunCapture(const std::vector<std::string>& args, const std::vector
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error(std::string("cannot start the capture tool: ") + std::strerror(spawned));
+  return {static_cast<int>(child), outPath, errPath};
+}
 
+ProcessResult WaitForCapture(const RunningCapture& running) {
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(static_cast<pid_t>(running.pid), &status, 0) < 0 && errno == EINTR) {
   }
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadAndRemove(outPath);
-  result.err = ReadAndRemove(errPath);
+  result.out = ReadAndRemove(running.outPath);
+  result.err = ReadAndRemove(running.errPath);
   return result;
+}
+
+ProcessResult RunCapture(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
+  return WaitForCapture(StartCapture(args, extraEnvironment));
 }

@@ -65,6 +65,17 @@ struct ProcessResult {
   std::string err;
 };
 
+#if !defined(_WIN32)
 // Runs brevandil-capture with the arguments, without a display (DISPLAY, WAYLAND_DISPLAY and
 // SDL_VIDEODRIVER removed from its environment), plus the extra NAME=VALUE settings.
 ProcessResult RunCapture(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {});
+
+// The same, started and left running; WaitForCapture collects it.
+struct RunningCapture {
+  int pid = -1;
+  std::string outPath, errPath;
+};
+RunningCapture StartCapture(const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnvironment = {});
+ProcessResult WaitForCapture(const RunningCapture& running);
+#endif

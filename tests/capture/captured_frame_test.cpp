@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, CapturedFrame,
                                            FrameCase{"FullRevolution", 360, 784, 562},
                                            FrameCase{"HalfTurnOnATallPicture", 180, 300, 500},
                                            FrameCase{"SecondRevolution", 405, 640, 240}),
-                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FrameCase>& c) { return std::string(c.param.name); });
 
 TEST(CapturedFrames, RepeatAfterOneRevolutionByteForByte) {
   ScratchDir dir;
