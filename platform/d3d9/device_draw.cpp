@@ -135,6 +135,17 @@ bool IsFinite(const ClipVertex& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
+// A point of the line a + t·(b − a), with 1 − t worked out on its own: interpolating from the nearer
+// end keeps the point exact when the other end is enormous.
+struct LinePoint {
+  double t;
+  double rest;  // 1 − t
+};
+
+ClipVertex At(const ClipVertex& a, const ClipVertex& b, const LinePoint& point) {
+  return point.t <= 0.5 ? Lerp(a, b, point.t) : Lerp(b, a, point.rest);
+}
+
 // Clips the line to −w ≤ x ≤ w, −w ≤ y ≤ w, 0 ≤ z ≤ w in floating point; false when nothing is left
 // or a coordinate is not a finite number. endClipped tells whether the end was cut off.
 bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
@@ -143,24 +154,26 @@ bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
   if (!IsFinite(a) || !IsFinite(b)) return false;
   const std::array<double, 6> atStart = {a.w + a.x, a.w - a.x, a.w + a.y, a.w - a.y, a.z, a.w - a.z};
   const std::array<double, 6> atEnd = {b.w + b.x, b.w - b.x, b.w + b.y, b.w - b.y, b.z, b.w - b.z};
-  double enter = 0.0;
-  double leave = 1.0;
+  LinePoint enter{0.0, 1.0};
+  LinePoint leave{1.0, 0.0};
   for (std::size_t plane = 0; plane < atStart.size(); ++plane) {
     const double from = atStart[plane];
     const double to = atEnd[plane];
     if (from < 0.0 && to < 0.0) return false;
     if (from < 0.0) {
-      enter = std::max(enter, from / (from - to));
+      const LinePoint crossing{-from / (to - from), to / (to - from)};
+      if (crossing.t > enter.t) enter = crossing;
     } else if (to < 0.0) {
-      leave = std::min(leave, from / (from - to));
+      const LinePoint crossing{from / (from - to), -to / (from - to)};
+      if (crossing.t < leave.t) leave = crossing;
     }
   }
-  if (enter > leave) return false;
-  const ClipVertex clippedStart = enter > 0.0 ? Lerp(a, b, enter) : a;
-  const ClipVertex clippedEnd = leave < 1.0 ? Lerp(a, b, leave) : b;
+  if (enter.t > leave.t) return false;
+  const ClipVertex clippedStart = enter.t > 0.0 ? At(a, b, enter) : a;
+  const ClipVertex clippedEnd = leave.t < 1.0 ? At(a, b, leave) : b;
   *start = clippedStart;
   *end = clippedEnd;
-  *endClipped = leave < 1.0;
+  *endClipped = leave.t < 1.0;
   // Only the point where x, y, z and w all vanish has w = 0 inside the volume; it has no place on screen.
   return start->w > 0.0 && end->w > 0.0;
 }
