@@ -54,9 +54,10 @@ IDirect3DVertexBuffer9* DeviceTest::Upload(const std::vector<TestVertex>& vertic
   return buffer;
 }
 
-HRESULT DeviceTest::Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count) {
+HRESULT DeviceTest::Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
+                         D3DCOLOR clearColour) {
   IDirect3DVertexBuffer9* buffer = Upload(vertices);
-  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColour, 1.0f, 0), D3D_OK);
   EXPECT_EQ(device->BeginScene(), D3D_OK);
   EXPECT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
   EXPECT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);

@@ -41,9 +41,10 @@ class DeviceTest : public ::testing::Test {
   static D3DPRESENT_PARAMETERS WindowedParameters(HWND window);
 
   IDirect3DVertexBuffer9* Upload(const std::vector<TestVertex>& vertices);
-  // Clears to Background, draws the vertices as `count` primitives of `type` in one scene, and
+  // Clears to `clearColour`, draws the vertices as `count` primitives of `type` in one scene, and
   // returns the draw's result.
-  HRESULT Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count);
+  HRESULT Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
+               D3DCOLOR clearColour = Background);
   std::vector<std::uint32_t> ReadBack();
   PixelSet LitPixels();
 
