@@ -63,7 +63,9 @@ struct CaptureScope {
 
 bool EncodeStill(const CaptureOptions& options, std::vector<unsigned char>* bytes, std::string* error) {
   FramePixels frame;
-  return CaptureFrame(options.firstFrame, &frame, error) && EncodePng(ViewOf(frame), bytes, error);
+  if (!CaptureFrame(options.firstFrame, &frame, error)) return false;
+  CloseCapture();  // the device's buffers go before the encoder needs its own: large pictures peak lower
+  return EncodePng(ViewOf(frame), bytes, error);
 }
 
 #if BREVANDIL_CAPTURE_GIF
