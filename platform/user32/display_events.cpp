@@ -17,6 +17,7 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
   WindowRecord* window = LookUpWindowBySdlId(event.windowID);
   if (window == nullptr || window->destroying) return;
   const HWND hwnd = window->handle;
+  if (window->fitPending) FitToRequestedOuter(window);
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
       Repaint(window);

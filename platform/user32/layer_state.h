@@ -61,6 +61,7 @@ struct WindowRecord {
   FrameExtents frame;
   // The outer rectangle asked for at creation, kept until the first show has fitted the window to it.
   bool fitPending = false;
+  Uint32 shownAt = 0;  // SDL ticks of the first show
   bool requestedPlace = false;  // false when the window manager was left to place it
   int requestedX = 0;
   int requestedY = 0;
@@ -99,6 +100,8 @@ RECT OuterRect(const WindowRecord* window);
 // Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
 // since it was last told; `always` tells the size and place even when they did not change.
 void TellPlacement(HWND hwnd, bool always);
+// Once the window manager has framed a newly shown window, makes its outer rectangle the one asked for.
+void FitToRequestedOuter(WindowRecord* window);
 
 // Painting: the last frame, or the class background before the first frame.
 void Repaint(WindowRecord* window);

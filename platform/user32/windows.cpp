@@ -26,6 +26,8 @@ constexpr int DefaultOuterWidth = 640;
 constexpr int DefaultOuterHeight = 480;
 // How long a change that the window manager carries out may take before we go on without it.
 constexpr Uint32 WindowManagerWaitMs = 500;
+// How long after the first show a frame drawn by the window manager still resizes the window to fit.
+constexpr Uint32 FrameWaitMs = 5000;
 
 bool IsBorderless(DWORD style) {
   return (style & WS_POPUP) != 0 && (style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME)) == 0;
@@ -59,14 +61,19 @@ void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
   }
 }
 
+}  // namespace
+
 // The window was made with the frame we guessed; once the window manager has drawn the real one, the
-// outer rectangle is made the one that was asked for.
+// outer rectangle is made the one that was asked for. A busy window manager may frame the window only after
+// the first show has stopped waiting for it: then the first report of the frame does it.
 void FitToRequestedOuter(WindowRecord* window) {
-  if (!window->fitPending) return;
-  window->fitPending = false;
+  if (!window->fitPending || !window->everShown) return;
   ReadFrameExtents(window);
-  ReadClientPlacement(window);
   const FrameExtents& f = window->frame;
+  const bool framed = (f.left | f.top | f.right | f.bottom) != 0;
+  if (!framed && DisplayIsWindowSystem() && !SDL_TICKS_PASSED(SDL_GetTicks(), window->shownAt + FrameWaitMs)) return;
+  window->fitPending = false;
+  ReadClientPlacement(window);
   const int width = std::max(1, window->requestedWidth - f.left - f.right);
   const int height = std::max(1, window->requestedHeight - f.top - f.bottom);
   if (width != window->clientWidth || height != window->clientHeight) SDL_SetWindowSize(window->sdlWindow, width, height);
@@ -76,8 +83,10 @@ void FitToRequestedOuter(WindowRecord* window) {
     if (x != window->clientX || y != window->clientY) SDL_SetWindowPosition(window->sdlWindow, x, y);
   }
   ReadClientPlacement(window);
-  if (!IsBorderless(window->style) && (f.left | f.top | f.right | f.bottom) != 0) LastCaptionFrame = f;
+  if (!IsBorderless(window->style) && framed) LastCaptionFrame = f;
 }
+
+namespace {
 
 void MakeVisible(HWND hwnd) {
   WindowRecord* window = LookUpWindow(hwnd);
@@ -89,6 +98,7 @@ void MakeVisible(HWND hwnd) {
   window->visible = true;
   if (!window->everShown) {
     window->everShown = true;
+    window->shownAt = SDL_GetTicks();
     AwaitWindowEvent(window, SDL_WINDOWEVENT_EXPOSED);
     FitToRequestedOuter(window);
   }
