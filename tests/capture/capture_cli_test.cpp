@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Unwritable,
                          [](const ::testing::TestParamInfo<UnwritableCase>& c) { return std::string(c.param.name); });
 
 TEST(CaptureTool, FailedDrawingLeavesTheExistingTargetAlone) {
-  // A video driver chosen by the user is respected; one that does not exist means no window.
+  // A video driver the user chose is honoured; one that does not exist means no window.
   Workspace space;
   const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")},
                                        {"SDL_VIDEODRIVER=no-such-driver"});
