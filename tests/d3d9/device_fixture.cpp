@@ -29,7 +29,7 @@ void DeviceTest::TearDown() {
   fake_bridge::Reset();
 }
 
-D3DPRESENT_PARAMETERS DeviceTest::WindowedParameters(HWND target) {
+D3DPRESENT_PARAMETERS WindowedParameters(HWND target) {
   D3DPRESENT_PARAMETERS parameters = {};
   parameters.Windowed = TRUE;
   parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;

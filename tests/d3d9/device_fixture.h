@@ -32,13 +32,13 @@ inline constexpr int TargetHeight = 16;
 // back buffer with identity transforms and the full viewport.
 TestVertex AtPixel(double px, double py, D3DCOLOR colour = Red, float z = 0.5f);
 
+// Windowed, discard, presenting on `window`; every other field zero.
+D3DPRESENT_PARAMETERS WindowedParameters(HWND window);
+
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-
-  // Windowed, discard, on `window`, with lighting off so that lines keep their colour.
-  static D3DPRESENT_PARAMETERS WindowedParameters(HWND window);
 
   IDirect3DVertexBuffer9* Upload(const std::vector<TestVertex>& vertices);
   // Clears to `clearColour`, draws the vertices as `count` primitives of `type` in one scene, and
