@@ -56,8 +56,12 @@ TEST_F(RenderTest, NeverMoreThanThreeLiveBuffers) {
     ASSERT_EQ(LiveBuffers(), 3) << "after frame " << frame;
   }
   ReleaseFigureBuffers();
-  EXPECT_EQ(LiveBuffers(), 0);
   EXPECT_EQ(AxisBuffer, nullptr);
+  EXPECT_EQ(RimBuffer, nullptr);
+  EXPECT_EQ(ConeBuffer, nullptr);
+  EXPECT_LE(LiveBuffers(), 1) << "only the device's stream binding may still hold the last buffer";
+  ReleaseDirect3D();
+  EXPECT_EQ(LiveBuffers(), 0);
 }
 
 struct FigureFault {
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FigureFault{"LockAxis", Fault::VertexBufferLock, 0, 1, false, true, true},
                       FigureFault{"LockCone", Fault::VertexBufferLock, 2, 1, true, true, false},
                       FigureFault{"LockEvery", Fault::VertexBufferLock, 0, -1, false, false, false}),
-    [](const ::testing::TestParamInfo<FigureFault>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FigureFault>& param) { return std::string(param.param.name); });
 
 TEST_F(RenderTest, FailedPresentLeavesTheNextFrameWhole) {
   layer_testing::InjectFault(Fault::Present, 0, 3);

@@ -77,12 +77,14 @@ class ShellFaultTest : public ::testing::TestWithParam<Fault> {
 };
 
 TEST_P(ShellFaultTest, WithoutADeviceWinMainReturnsOneAndHoldsNothing) {
+  const int windowsBefore = layer_testing::LiveObjects(ObjectKind::Window);
   layer_testing::InjectFault(GetParam(), 0, 1);
   char commandLine[] = "";
   EXPECT_EQ(WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1);
-  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer, ObjectKind::Window}) {
+  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer}) {
     EXPECT_EQ(layer_testing::LiveObjects(kind), 0);
   }
+  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Window), windowsBefore) << "the window is destroyed too";
   EXPECT_EQ(Device, nullptr);
   EXPECT_EQ(Direct3D, nullptr);
   MSG message;
