@@ -85,7 +85,8 @@ void ShutDown() {
     if (window != nullptr) ReleaseDisplayResources(window);
   }
   ForgetCursors();
-  if (Started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL_Quit, not just the video subsystem: it also lets go of what SDL took for itself (D-Bus and the like).
+  if (Started) SDL_Quit();
   Started = false;
 }
 
