@@ -203,18 +203,26 @@ def minimise(program):
         shown.stop()
 
 
-def close(program):
-    shown, window = start(program)
-    try:
-        wait_for_frame(window, first_projection)
-        x.close_by_window_manager(window)
-        code = shown.wait_exit(timeout=15)
-        x.check(code == 0, f"exit code {code}")
-    finally:
-        errors = shown.stop()
-        x.check(errors == "", f"stderr: {errors!r}")
+def closed_by(close_it):
+    def case(program):
+        shown, window = start(program)
+        try:
+            wait_for_frame(window, first_projection)
+            close_it(window)
+            code = shown.wait_exit(timeout=15)
+            x.check(code == 0, f"exit code {code}")
+        finally:
+            errors = shown.stop()
+            x.check(errors == "", f"stderr: {errors!r}")
+    return case
+
+
+def press_alt_f4(window):
+    x.tool("xdotool", "windowactivate", "--sync", window)
+    x.tool("xdotool", "key", "--clearmodifiers", "alt+F4")
 
 
 if __name__ == "__main__":
     sys.exit(x.run_cases({"identity": identity, "picture": picture, "arguments": arguments, "resize": resize,
-                          "minimise": minimise, "close": close}))
+                          "minimise": minimise, "close": closed_by(x.close_by_window_manager),
+                          "close-keyboard": closed_by(press_alt_f4)}))
