@@ -186,6 +186,11 @@ void ReadFrameExtents(WindowRecord* window) {
 }
 
 RECT OuterRect(const WindowRecord* window) {
+  // Until the window manager has framed the window, it is where and as large as it was asked to be.
+  if (window->fitPending && !window->everShown && window->requestedPlace) {
+    return RECT{window->requestedX, window->requestedY, window->requestedX + window->requestedWidth,
+                window->requestedY + window->requestedHeight};
+  }
   const FrameExtents& f = window->frame;
   return RECT{window->clientX - f.left, window->clientY - f.top, window->clientX + window->clientWidth + f.right,
               window->clientY + window->clientHeight + f.bottom};
