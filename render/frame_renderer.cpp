@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "render/device_lifetime.h"
+#include "render/frame_values.h"
 #include "scene/figures.h"
-#include "scene/scene_constants.h"
 #include "scene/spin.h"
 
 IDirect3DVertexBuffer9* AxisBuffer = nullptr;
@@ -14,11 +14,6 @@ IDirect3DVertexBuffer9* ConeBuffer = nullptr;
 
 namespace {
 
-constexpr D3DCOLOR ClearColor = 0xFF000000;
-constexpr D3DCOLOR AxisColor = 0x00FF0000;
-constexpr D3DCOLOR ConeColor = 0x00FFFF00;
-constexpr INT RimSegments = 50;
-constexpr INT ConeLineCount = 32;
 constexpr UINT VertexStride = sizeof(LineVertex);
 
 void StoreInSlot(IDirect3DVertexBuffer9** slot, IDirect3DVertexBuffer9* buffer) {
@@ -56,8 +51,6 @@ bool UploadFigure(std::vector<LineVertex> figure, IDirect3DVertexBuffer9** slot)
 }
 
 void DrawFrame() {
-  const FLOAT radius = static_cast<FLOAT>(ConeRadius);
-
   Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
   Device->BeginScene();
   Device->SetFVF(LineVertexFormat);
@@ -68,11 +61,11 @@ void DrawFrame() {
   if (UploadFigure(BuildAxisLine(AxisColor), &AxisBuffer)) DrawFigure(AxisBuffer, D3DPT_LINELIST, 1);
 
   const D3DXMATRIX spin = SpinWorldMatrix();
-  const bool rimReady = UploadFigure(BuildRimCircle(radius, RimSegments, ConeColor), &RimBuffer);
+  const bool rimReady = UploadFigure(BuildRimCircle(FigureRadius, RimSegments, ConeColor), &RimBuffer);
   Device->SetTransform(D3DTS_WORLD, &spin);
   if (rimReady) DrawFigure(RimBuffer, D3DPT_LINESTRIP, RimSegments);
 
-  if (UploadFigure(BuildConeLines(radius, ConeLineCount, ConeColor), &ConeBuffer)) {
+  if (UploadFigure(BuildConeLines(FigureRadius, ConeLineCount, ConeColor), &ConeBuffer)) {
     DrawFigure(ConeBuffer, D3DPT_LINELIST, ConeLineCount);
   }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "scene/figures.h"
-#include "scene/scene_constants.h"
+#include "render/frame_values.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -40,13 +40,12 @@ bool AnyPixel(const FramePixels& frame, std::uint32_t color) {
 
 TEST_F(RenderTest, EachBufferHoldsItsWholeFigureAndNothingElse) {
   DrawFrame();
-  const FLOAT radius = static_cast<FLOAT>(ConeRadius);
   ASSERT_NE(AxisBuffer, nullptr);
   ASSERT_NE(RimBuffer, nullptr);
   ASSERT_NE(ConeBuffer, nullptr);
-  EXPECT_TRUE(SameVertices(Contents(AxisBuffer), BuildAxisLine(0x00FF0000)));
-  EXPECT_TRUE(SameVertices(Contents(RimBuffer), BuildRimCircle(radius, 50, 0x00FFFF00)));
-  EXPECT_TRUE(SameVertices(Contents(ConeBuffer), BuildConeLines(radius, 32, 0x00FFFF00)));
+  EXPECT_TRUE(SameVertices(Contents(AxisBuffer), BuildAxisLine(AxisColor)));
+  EXPECT_TRUE(SameVertices(Contents(RimBuffer), BuildRimCircle(FigureRadius, RimSegments, ConeColor)));
+  EXPECT_TRUE(SameVertices(Contents(ConeBuffer), BuildConeLines(FigureRadius, ConeLineCount, ConeColor)));
 }
 
 TEST_F(RenderTest, NeverMoreThanThreeLiveBuffers) {

@@ -2,7 +2,7 @@
 
 #include "scene/figures.h"
 #include "scene/projection.h"
-#include "scene/scene_constants.h"
+#include "render/frame_values.h"
 
 namespace {
 
@@ -86,15 +86,14 @@ FramePixels RenderTest::Draw() {
 }
 
 std::vector<PixelSegment> RenderTest::ExpectedSegments() const {
-  const FLOAT radius = static_cast<FLOAT>(ConeRadius);
   const D3DXMATRIX projection = OrthoProjection(ClientWidth, ClientHeight);
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   const D3DXMATRIX spin = SpinWorldMatrix();
   std::vector<PixelSegment> segments;
-  AddLines(&segments, BuildAxisLine(0x00FF0000), false, identity, projection, ClientWidth, ClientHeight);
-  AddLines(&segments, BuildRimCircle(radius, 50, 0x00FFFF00), true, spin, projection, ClientWidth, ClientHeight);
-  AddLines(&segments, BuildConeLines(radius, 32, 0x00FFFF00), false, spin, projection, ClientWidth, ClientHeight);
+  AddLines(&segments, BuildAxisLine(AxisColor), false, identity, projection, ClientWidth, ClientHeight);
+  AddLines(&segments, BuildRimCircle(FigureRadius, RimSegments, ConeColor), true, spin, projection, ClientWidth, ClientHeight);
+  AddLines(&segments, BuildConeLines(FigureRadius, ConeLineCount, ConeColor), false, spin, projection, ClientWidth, ClientHeight);
   return segments;
 }
 

@@ -17,7 +17,7 @@
 #include "platform/windows_api.h"
 #include "scene/figures.h"
 #include "scene/projection.h"
-#include "scene/scene_constants.h"
+#include "render/frame_values.h"
 #include "scene/spin.h"
 
 namespace {
@@ -27,12 +27,6 @@ constexpr const char* Usage =
     "W and H from 0 to 2147483647, default 800x600)";
 constexpr unsigned long long MaxFrame = 1000000;
 constexpr unsigned long long MaxExtent = 2147483647;
-
-// The frame renderer's fixed values.
-constexpr D3DCOLOR AxisColor = 0x00FF0000;
-constexpr D3DCOLOR ConeColor = 0x00FFFF00;
-constexpr INT RimSegments = 50;
-constexpr INT ConeLineCount = 32;
 
 struct Request {
   unsigned long frame = 0;
@@ -134,15 +128,14 @@ int main(int argc, char** argv) {
   SpinDegrees = 0.0f;
   for (unsigned long frame = 0; frame < request.frame; ++frame) AdvanceSpin();
 
-  const FLOAT radius = static_cast<FLOAT>(ConeRadius);
   std::string out = "{\n  \"frame\": " + std::to_string(request.frame) + ",\n  \"spin_degrees\": ";
   AppendFloat(&out, SpinDegrees);
   out += ",\n";
   AppendFigure(&out, "axis", BuildAxisLine(AxisColor));
   out += ",\n";
-  AppendFigure(&out, "rim", BuildRimCircle(radius, RimSegments, ConeColor));
+  AppendFigure(&out, "rim", BuildRimCircle(FigureRadius, RimSegments, ConeColor));
   out += ",\n";
-  AppendFigure(&out, "cone", BuildConeLines(radius, ConeLineCount, ConeColor));
+  AppendFigure(&out, "cone", BuildConeLines(FigureRadius, ConeLineCount, ConeColor));
   out += ",\n";
   AppendMatrix(&out, "world", SpinWorldMatrix());
   out += ",\n";
