@@ -68,6 +68,10 @@ void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
 // the first show has stopped waiting for it: then the first report of the frame does it.
 void FitToRequestedOuter(WindowRecord* window) {
   if (!window->fitPending || !window->everShown) return;
+  if (window->placement == Placement::Maximized) {  // the window manager has chosen its size already
+    window->fitPending = false;
+    return;
+  }
   ReadFrameExtents(window);
   const FrameExtents& f = window->frame;
   const bool framed = (f.left | f.top | f.right | f.bottom) != 0;
