@@ -6,3 +6,4 @@ cd "$(dirname "$0")/.."
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+scripts/windows-test.sh
