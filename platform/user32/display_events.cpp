@@ -35,14 +35,21 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_MINIMIZED:
       window->placement = Placement::Minimized;
       break;
+    // The new state may be reported before the new size: the size message waits (bounded) for the size.
     case SDL_WINDOWEVENT_MAXIMIZED:
+      if (window->placement != Placement::Maximized) AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
       window->placement = Placement::Maximized;
       SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
       break;
-    case SDL_WINDOWEVENT_RESTORED:
-      window->placement = PlacementFromDisplay(window);
+    case SDL_WINDOWEVENT_RESTORED: {
+      const Placement now = PlacementFromDisplay(window);
+      if (window->placement == Placement::Maximized && now == Placement::Restored) {
+        AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+      }
+      window->placement = now;
       SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
       break;
+    }
     case SDL_WINDOWEVENT_CLOSE:
       PostMessageW(hwnd, WM_CLOSE, 0, 0);
       return;

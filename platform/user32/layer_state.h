@@ -100,6 +100,9 @@ RECT OuterRect(const WindowRecord* window);
 // Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
 // since it was last told; `always` tells the size and place even when they did not change.
 void TellPlacement(HWND hwnd, bool always);
+// Waits, bounded, until SDL has queued that event for the window (which stays queued); the offscreen and
+// dummy drivers, which have no window manager to wait for, return at once.
+void AwaitWindowEvent(const WindowRecord* window, Uint8 event);
 // Once the window manager has framed a newly shown window, makes its outer rectangle the one asked for.
 void FitToRequestedOuter(WindowRecord* window);
 

@@ -45,8 +45,8 @@ void ReadClientPlacement(WindowRecord* window) {
   SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
 }
 
-// Waits, bounded, until SDL has queued the given event for the window (left in the queue) or is told
-// nothing more; only real window systems answer, so the offscreen and dummy drivers do not wait.
+}  // namespace
+
 void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
   if (!DisplayIsWindowSystem()) return;
   const Uint32 deadline = SDL_GetTicks() + WindowManagerWaitMs;
@@ -60,8 +60,6 @@ void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
     SDL_Delay(2);
   }
 }
-
-}  // namespace
 
 // The window was made with the frame we guessed; once the window manager has drawn the real one, the
 // outer rectangle is made the one that was asked for. A busy window manager may frame the window only after

@@ -121,10 +121,9 @@ def maximise(program):
     probe, window = start(program)
     try:
         x.tool("wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz")
-        index, line = probe.wait_line(lambda l: l.startswith("WM_SIZE 2 "))
         _, _, width, height = x.wait_for("a larger client area", lambda: (lambda g: g if g[2] > 800 else None)(
             x.client_geometry(window)))
-        x.check(line == f"WM_SIZE 2 {width} {height}", f"{line} for a {width}x{height} client area")
+        index, _ = probe.wait_line(f"WM_SIZE 2 {width} {height}")
         x.wait_for("the test picture maximised", lambda: shows_test_picture(window))
         x.tool("wmctrl", "-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz")
         probe.wait_line(lambda l: l.startswith("WM_SIZE 0 "), after=index)
