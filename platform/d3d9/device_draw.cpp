@@ -6,6 +6,7 @@
 // shape what is drawn: D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_COLORVERTEX, the material sources,
 // D3DRS_SHADEMODE and D3DRS_LASTPIXEL. Culling never applies to lines, and there is no depth buffer,
 // blending, fog, alpha test or stencil: the other states are kept and reported but change nothing.
+// Lines are clipped whatever D3DRS_CLIPPING says, so that no pixel outside the viewport is written.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -113,12 +113,21 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
   return false;
 }
 
+// One colour for every pixel of the line.
+class SolidColour {
+ public:
+  explicit SolidColour(std::uint32_t colour) : colour_(colour) {}
+  std::uint32_t Current() const { return colour_; }
+  void Step() {}
+
+ private:
+  std::uint32_t colour_;
+};
+
 // Colour channels in 16.16 fixed point, stepped once per pixel along the major axis.
 class ColourRamp {
  public:
-  ColourRamp(const LineColours& colours, double startFraction, double fractionStep) : solid_(colours.start) {
-    interpolate_ = colours.interpolate && colours.start != colours.end;
-    if (!interpolate_) return;
+  ColourRamp(const LineColours& colours, double startFraction, double fractionStep) {
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::size_t shift = 24 - 8 * channel;
       const double from = static_cast<double>((colours.start >> shift) & 0xFFu);
@@ -129,7 +138,6 @@ class ColourRamp {
   }
 
   std::uint32_t Current() const {
-    if (!interpolate_) return solid_;
     std::uint32_t colour = 0;
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::int64_t level = std::clamp<std::int64_t>((value_[channel] + 32768) >> 16, 0, 255);
@@ -139,15 +147,68 @@ class ColourRamp {
   }
 
   void Step() {
-    if (!interpolate_) return;
     for (std::size_t channel = 0; channel < 4; ++channel) value_[channel] += step_[channel];
   }
 
  private:
-  std::uint32_t solid_;
-  bool interpolate_ = false;
   std::array<std::int64_t, 4> value_ = {};
   std::array<std::int64_t, 4> step_ = {};
+};
+
+// A line set up for its walk along the major axis, from column (row) `from` to `to`.
+struct Walk {
+  const PixelTarget& target;
+  SubpixelPoint start;
+  SubpixelPoint delta;
+  bool yMajor;
+  bool endExcluded;
+  std::int64_t endX;
+  std::int64_t endY;
+  std::int64_t from;
+  std::int64_t to;
+  std::int64_t wholeFrom;  // the strips from here to wholeTo lie wholly within the line's extent
+  std::int64_t wholeTo;
+  std::int64_t b;          // the minor coordinate at `from`
+  std::int64_t remainder;  // its exact remainder, in [0, denominator)
+  std::int64_t denominator;
+  std::int64_t remainderStep;
+
+  template <typename Colour>
+  void Run(Colour colour) {
+    if (yMajor) {
+      Run<true>(colour);
+    } else {
+      Run<false>(colour);
+    }
+  }
+
+  template <bool YMajor, typename Colour>
+  void Run(Colour colour) {
+    std::uint32_t* const pixels = target.pixels;
+    const std::size_t pitch = target.pitch;
+    const std::uint32_t setBits = target.setBits;
+    // The minor axis may leave the target; the major axis was cut to it already.
+    const std::int64_t minorLow = YMajor ? target.left : target.top;
+    const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
+    for (std::int64_t i = from; i <= to; ++i) {
+      const std::int64_t x = YMajor ? b : i;
+      const std::int64_t y = YMajor ? i : b;
+      // Only the strips at the two ends can be partly outside the line; there the exact test decides.
+      const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
+      if (crossed && b >= minorLow && b < minorHigh && !(endExcluded && x == endX && y == endY)) {
+        pixels[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)] = colour.Current() | setBits;
+      }
+      colour.Step();
+      remainder -= remainderStep;
+      if (remainder < 0) {
+        ++b;
+        remainder += denominator;
+      } else if (remainder >= denominator) {
+        --b;
+        remainder -= denominator;
+      }
+    }
+  }
 };
 
 }  // namespace
@@ -155,17 +216,16 @@ class ColourRamp {
 void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
                    const LineColours& colours) {
   if (target.left >= target.right || target.top >= target.bottom) return;
-  const auto plot = [&target](std::int64_t x, std::int64_t y, std::uint32_t colour) {
-    if (x < target.left || x >= target.right || y < target.top || y >= target.bottom) return;
-    target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] = colour | target.setBits;
-  };
-
   const SubpixelPoint delta{end.x - start.x, end.y - start.y};
   const bool yMajor = std::abs(delta.y) > std::abs(delta.x);
   if (delta.x == 0 && delta.y == 0) {
     std::int64_t x = 0;
     std::int64_t y = 0;
-    if (lastPixel && PixelHolding(start, false, &x, &y)) plot(x, y, colours.start);
+    if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
+        y < target.bottom) {
+      target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] =
+          colours.start | target.setBits;
+    }
     return;
   }
 
@@ -198,31 +258,30 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   // line's minor coordinate at a = i. It is kept exactly as the quotient of n by `denominator`.
   const std::int64_t denominator = One * da;
   const std::int64_t n = b0 * da + (One * from - a0) * db - Half * da;
-  std::int64_t b = CeilDiv(n, denominator);
-  std::int64_t remainder = b * denominator - n;  // in [0, denominator)
-  const std::int64_t remainderStep = One * db;
+  const std::int64_t b = CeilDiv(n, denominator);
+  Walk walk{target,
+            start,
+            delta,
+            yMajor,
+            endExcluded,
+            endX,
+            endY,
+            from,
+            to,
+            CeilDiv(a0 + Half, One),
+            FloorDiv(aHigh - Half, One),
+            b,
+            b * denominator - n,
+            denominator,
+            One * db};
 
   // The colour runs from the start point to the end point along the major axis.
-  const double span = static_cast<double>(major(end) - major(start));
-  ColourRamp ramp(colours, static_cast<double>(One * from - major(start)) / span, static_cast<double>(One) / span);
-
-  for (std::int64_t i = from; i <= to; ++i) {
-    const std::int64_t x = yMajor ? b : i;
-    const std::int64_t y = yMajor ? i : b;
-    const bool wholeStrip = One * i - Half >= a0 && One * i + Half <= aHigh;
-    const bool crossed = wholeStrip || MeetsTestArea(start, delta, x * One, y * One, yMajor);
-    if (crossed && !(endExcluded && x == endX && y == endY)) plot(x, y, ramp.Current());
-
-    ramp.Step();
-    remainder -= remainderStep;
-    if (remainder < 0) {
-      ++b;
-      remainder += denominator;
-    } else if (remainder >= denominator) {
-      --b;
-      remainder -= denominator;
-    }
+  if (!colours.interpolate || colours.start == colours.end) {
+    walk.Run(SolidColour(colours.start));
+    return;
   }
+  const double span = static_cast<double>(major(end) - major(start));
+  walk.Run(ColourRamp(colours, static_cast<double>(One * from - major(start)) / span, static_cast<double>(One) / span));
 }
 
 }  // namespace d3d9_layer
