@@ -1,7 +1,6 @@
 // The device: its lifetime, states, scenes, clears, resources, read-back and presentation.
 // Drawing lives in device_draw.cpp.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/d3d9/layer_state.h"

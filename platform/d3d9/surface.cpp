@@ -1,5 +1,6 @@
 // Surfaces: the device's back buffer and the offscreen plain surfaces that read it back.
 #include <new>
+#include <utility>
 
 #include "platform/d3d9/layer_state.h"
 #include "platform/d3d9/objects.h"

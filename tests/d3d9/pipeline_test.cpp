@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,17 @@ TEST_F(DeviceTest, ClipCoordinatesAreDividedByW) {
   ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
   ASSERT_EQ(Draw(Point(1.0f, -1.0f), D3DPT_LINELIST, 1), D3D_OK);
   EXPECT_EQ(LitPixels(), (PixelSet{{12, 12}}));
+}
+
+TEST_F(DeviceTest, ProjectionWithNonFiniteEntriesDrawsNothing) {
+  // What an orthographic projection for a zero-width client area holds: an infinite height, and
+  // infinity minus infinity in its offset.
+  D3DMATRIX projection = Identity();
+  projection._22 = 0.0f;
+  projection._42 = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_EQ(device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+  EXPECT_EQ(Draw({AtPixel(1, 1), AtPixel(9, 5)}, D3DPT_LINELIST, 1), D3D_OK);
+  EXPECT_TRUE(LitPixels().empty());
 }
 
 TEST_F(DeviceTest, ViewportMapsTheClipVolumeOntoItsRectangleOnly) {
