@@ -14,6 +14,9 @@ for tool in Xvfb wine wineboot wineserver; do
 done
 
 session=$(mktemp -d "${TMPDIR:-/tmp}/brevandil-wine.XXXXXX")
+# Wine and Mesa keep per-user files under HOME; the session gives them a home of its own.
+mkdir -p "$session/home"
+export BREVANDIL_WINE_HOME=$session/home
 xvfb_pid=
 wine_started=
 
@@ -33,7 +36,7 @@ trap close_session EXIT
 trap 'exit 130' INT TERM
 
 # The X server picks a free display itself and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$session/display" 2>"$session/xvfb.log" &
+HOME=$BREVANDIL_WINE_HOME Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$session/display" 2>"$session/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$session/display" ] && break
@@ -43,8 +46,6 @@ done
 [ -s "$session/display" ] || { echo "wine-session.sh: Xvfb did not report a display" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$session/display")
 
-mkdir -p "$session/home"
-export BREVANDIL_WINE_HOME=$session/home
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64
 export WINEDEBUG=${BREVANDIL_WINEDEBUG:--all}
