@@ -161,7 +161,8 @@ class Session:
         self.probe_exe = arguments.probe
         self.artifacts = arguments.artifacts
         os.makedirs(self.artifacts, exist_ok=True)
-        self.program = subprocess.Popen([self.wine_run, arguments.program, "ignored", "--command-line"],
+        # The program ignores its command line; it is given one that asks for another size, to no effect.
+        self.program = subprocess.Popen([self.wine_run, arguments.program, "--size", "320x200"],
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 
