@@ -15,10 +15,9 @@ libx11-dev                  run test bench
 libpng-dev                  run test bench
 libgif-dev                  run test bench
 libstb-dev                  run test bench
-libgtest-dev                test
-googletest                  test windows
-libbenchmark-dev            bench
-python3                     test windows
+libgtest-dev                test bench
+googletest                  test bench windows
+python3                     test bench windows
 xvfb                        test bench windows
 xauth                       test bench
 openbox                     test bench
@@ -26,20 +25,20 @@ xdotool                     test bench
 wmctrl                      test bench
 x11-utils                   test bench
 imagemagick                 test windows
-g++-mingw-w64-x86-64-posix  test windows
-mingw-w64-x86-64-dev        test windows
-binutils-mingw-w64-x86-64   test windows
-wine                        test windows
-wine64                      test windows
-libgl1                      test windows
-libglx-mesa0                test windows
-libgl1-mesa-dri             test windows
-libxrandr2                  test windows
-libxrender1                 test windows
-libxi6                      test windows
-libxcursor1                 test windows
-libxinerama1                test windows
-libxcomposite1              test windows
+g++-mingw-w64-x86-64-posix  test bench windows
+mingw-w64-x86-64-dev        test bench windows
+binutils-mingw-w64-x86-64   test bench windows
+wine                        test bench windows
+wine64                      test bench windows
+libgl1                      test bench windows
+libglx-mesa0                test bench windows
+libgl1-mesa-dri             test bench windows
+libxrandr2                  test bench windows
+libxrender1                 test bench windows
+libxi6                      test bench windows
+libxcursor1                 test bench windows
+libxinerama1                test bench windows
+libxcomposite1              test bench windows
 LIST
 }
 
