@@ -1,0 +1,26 @@
+#include <chrono>
+#include <thread>
+
+#include "platform/kernel32/kernel32.h"
+#include "platform/testing/layer_testing.h"
+
+namespace {
+
+unsigned long long Slept = 0;  // one thread calls Sleep in this system; the count is for its tests
+
+}  // namespace
+
+void WINAPI Sleep(DWORD dwMilliseconds) {
+  Slept += dwMilliseconds;
+  if (dwMilliseconds == 0) {
+    std::this_thread::yield();
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
+}
+
+namespace layer_testing {
+
+unsigned long long SleptMilliseconds() { return Slept; }
+
+}  // namespace layer_testing
