@@ -21,6 +21,7 @@
 #include <d3dx9.h>
 #else
 #include "platform/win_types.h"
+#include "platform/kernel32/kernel32.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/user32/user32.h"
