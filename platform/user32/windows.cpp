@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/testing/fault_plans.h"
 #include "platform/user32/layer_state.h"
 
 namespace user32_layer {
@@ -261,6 +262,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   }
   if (!StartDisplay()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (layer_faults::FaultStrikes(layer_testing::Fault::CreateWindowExW)) {
+    SDL_SetError("injected fault");
+    FailCreation("the display refused the window");
     return nullptr;
   }
 
