@@ -1,5 +1,5 @@
 # A thin front over the CMake presets; scripts/ does the work.
-.PHONY: run test
+.PHONY: run test bench
 
 run:
 	@scripts/install-deps.sh run
@@ -8,3 +8,7 @@ run:
 test:
 	@scripts/install-deps.sh test
 	@scripts/test.sh
+
+bench:
+	@scripts/install-deps.sh bench
+	@scripts/bench.sh

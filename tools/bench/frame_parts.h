@@ -1,0 +1,20 @@
+// One frame on the software device without presenting it, its parts, and what the machine itself needs
+// to fill and to copy a back buffer of the same size.
+#pragma once
+
+#include <string>
+
+struct FrameParts {
+  int width = 0;
+  int height = 0;
+  double frameUs = 0;    // DrawFrame: the clear, the three figures built and uploaded, the lines drawn
+  double figuresUs = 0;  // the three figures built and uploaded into their buffers
+  double clearUs = 0;    // the clear of the back buffer
+  double linesUs = 0;    // the 83 lines drawn from buffers already filled, inside one scene
+  double fillUs = 0;     // std::fill_n of width x height 32-bit pixels
+  double copyUs = 0;     // memcpy of the same
+};
+
+// Measures a frame at that back-buffer size on a hidden window; false, with a reason, when the window or
+// the device cannot be made at that size.
+bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* error);
