@@ -15,6 +15,8 @@ IDirect3DVertexBuffer9* ConeBuffer = nullptr;
 namespace {
 
 constexpr UINT VertexStride = sizeof(LineVertex);
+// About one frame of a 60 Hz display: how long the loop rests after a presentation fails.
+constexpr DWORD FailedPresentPauseMs = 16;
 
 void StoreInSlot(IDirect3DVertexBuffer9** slot, IDirect3DVertexBuffer9* buffer) {
   if (*slot != nullptr) (*slot)->Release();
@@ -74,7 +76,10 @@ void DrawFrame() {
 
 void RenderFrame() {
   DrawFrame();
-  Device->Present(nullptr, nullptr, nullptr, nullptr);
+  // A presentation paces the loop by waiting for the display. One that fails, as on a lost device, comes
+  // back at once, and the loop would redraw as fast as the processor goes: rest for a frame instead, and
+  // try again with the next frame.
+  if (FAILED(Device->Present(nullptr, nullptr, nullptr, nullptr))) Sleep(FailedPresentPauseMs);
   AdvanceSpin();
 }
 

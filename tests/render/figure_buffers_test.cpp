@@ -1,6 +1,7 @@
 // The figure buffers: what they hold, how many live, and what a frame does when one cannot be had.
 
 #include <cstring>
+#include <string>
 
 #include "scene/figures.h"
 #include "render/frame_values.h"
@@ -63,56 +64,127 @@ TEST_F(RenderTest, NeverMoreThanThreeLiveBuffers) {
   EXPECT_EQ(LiveBuffers(), 0);
 }
 
+// World units to back-buffer pixels for the 800 × 600 view of the first frame.
+double PixelX(double x) { return (x + 10.0) * 40.0; }
+double PixelY(double y) { return 300.0 - y * 40.0; }
+
+// What a frame drawn at spin 0 shows of each figure: red anywhere for the axis; the base, edge-on, where
+// no cone line ends; the middle of the cone line from the apex down to the rim point (2, 0).
+bool ShowsAxis(const FramePixels& frame) { return AnyPixel(frame, Red); }
+bool ShowsRim(const FramePixels& frame) { return ColorNear(frame, PixelX(0.4), PixelY(0.0), Yellow); }
+bool ShowsCone(const FramePixels& frame) { return ColorNear(frame, PixelX(1.0), PixelY(3.0), Yellow); }
+
 struct FigureFault {
   const char* name;
   Fault fault;
-  int skip;   // calls that succeed first: 0 hits the axis, 1 the rim circle, 2 the cone lines
-  int times;  // negative: every call from then on
-  bool red, rim, cone;
+  int earlierFrames;  // frames drawn before the fault is planned: 0 makes it strike the very first frame
+  int skip;           // calls that succeed first: 0 hits the axis, 1 the rim circle, 2 the cone lines
+  int times;          // negative: every call from then on
+  int frames;         // frames drawn while the plan lasts, each showing what follows
+  bool axis, rim, cone;
 };
 
 class FigureFaultTest : public RenderTest, public ::testing::WithParamInterface<FigureFault> {};
 
-// A figure whose buffer cannot be made or locked is left out of that frame; the others still draw and
-// the frame after a passing fault is whole again.
+// A figure whose buffer cannot be made or locked is left out of that frame: its slot is emptied, so that
+// neither the buffer of an earlier frame nor one that was never filled is drawn; the other figures still
+// draw, no buffer is kept beyond the three slots, and once the fault has passed the next frame is whole.
+// (A write through a buffer the frame does not hold would go through the null pointer a failed lock
+// leaves, and the sanitizer tier sees any use of a released buffer.)
 TEST_P(FigureFaultTest, FigureIsSkippedAndTheRestStillDraws) {
   const FigureFault& c = GetParam();
-  RenderFrame();  // the slots hold buffers from an earlier frame, which must not be drawn again
+  for (int i = 0; i < c.earlierFrames; ++i) RenderFrame();
+  SpinDegrees = 0;
   layer_testing::InjectFault(c.fault, c.skip, c.times);
-  const FramePixels frame = Draw();
-
-  EXPECT_EQ(AnyPixel(frame, Red), c.red);
-  EXPECT_EQ(AxisBuffer != nullptr, c.red);
-  EXPECT_EQ(RimBuffer != nullptr, c.rim);
-  EXPECT_EQ(ConeBuffer != nullptr, c.cone);
-  EXPECT_EQ(AnyPixel(frame, Yellow), c.rim || c.cone);
-  EXPECT_LE(LiveBuffers(), 3);
-
-  if (c.times >= 0) {
-    const FramePixels next = Draw();
-    EXPECT_TRUE(AnyPixel(next, Red));
-    EXPECT_EQ(LiveBuffers(), 3);
+  for (int i = 0; i < c.frames; ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i) + " of the fault");
+    const FramePixels frame = Draw();
+    EXPECT_EQ(ShowsAxis(frame), c.axis);
+    EXPECT_EQ(ShowsRim(frame), c.rim);
+    EXPECT_EQ(ShowsCone(frame), c.cone);
+    EXPECT_EQ(AxisBuffer != nullptr, c.axis);
+    EXPECT_EQ(RimBuffer != nullptr, c.rim);
+    EXPECT_EQ(ConeBuffer != nullptr, c.cone);
+    EXPECT_LE(LiveBuffers(), 3);
   }
+
+  layer_testing::ClearFaults();
+  const FramePixels next = Draw();
+  EXPECT_TRUE(ShowsAxis(next) && ShowsRim(next) && ShowsCone(next)) << "the frame after the fault is whole";
+  EXPECT_EQ(LiveBuffers(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FigureFaultTest,
-    ::testing::Values(FigureFault{"CreateAxis", Fault::CreateVertexBuffer, 0, 1, false, true, true},
-                      FigureFault{"CreateRim", Fault::CreateVertexBuffer, 1, 1, true, false, true},
-                      FigureFault{"CreateCone", Fault::CreateVertexBuffer, 2, 1, true, true, false},
-                      FigureFault{"CreateEvery", Fault::CreateVertexBuffer, 0, -1, false, false, false},
-                      FigureFault{"LockAxis", Fault::VertexBufferLock, 0, 1, false, true, true},
-                      FigureFault{"LockCone", Fault::VertexBufferLock, 2, 1, true, true, false},
-                      FigureFault{"LockEvery", Fault::VertexBufferLock, 0, -1, false, false, false}),
+    ::testing::Values(FigureFault{"CreateAxisFirstFrame", Fault::CreateVertexBuffer, 0, 0, 1, 1, false, true, true},
+                      FigureFault{"CreateRimFirstFrame", Fault::CreateVertexBuffer, 0, 1, 1, 1, true, false, true},
+                      FigureFault{"CreateConeFirstFrame", Fault::CreateVertexBuffer, 0, 2, 1, 1, true, true, false},
+                      FigureFault{"CreateAxisLaterFrame", Fault::CreateVertexBuffer, 5, 0, 1, 1, false, true, true},
+                      FigureFault{"CreateRimLaterFrame", Fault::CreateVertexBuffer, 5, 1, 1, 1, true, false, true},
+                      FigureFault{"CreateConeLaterFrame", Fault::CreateVertexBuffer, 5, 2, 1, 1, true, true, false},
+                      FigureFault{"CreateEveryFrame", Fault::CreateVertexBuffer, 0, 0, -1, 30, false, false, false},
+                      FigureFault{"CreateEveryLaterFrame", Fault::CreateVertexBuffer, 5, 0, -1, 30, false, false, false},
+                      FigureFault{"LockAxisFirstFrame", Fault::VertexBufferLock, 0, 0, 1, 1, false, true, true},
+                      FigureFault{"LockRimFirstFrame", Fault::VertexBufferLock, 0, 1, 1, 1, true, false, true},
+                      FigureFault{"LockConeFirstFrame", Fault::VertexBufferLock, 0, 2, 1, 1, true, true, false},
+                      FigureFault{"LockAxisLaterFrame", Fault::VertexBufferLock, 5, 0, 1, 1, false, true, true},
+                      FigureFault{"LockRimLaterFrame", Fault::VertexBufferLock, 5, 1, 1, 1, true, false, true},
+                      FigureFault{"LockConeLaterFrame", Fault::VertexBufferLock, 5, 2, 1, 1, true, true, false},
+                      FigureFault{"LockEveryFrame", Fault::VertexBufferLock, 0, 0, -1, 30, false, false, false},
+                      FigureFault{"LockEveryLaterFrame", Fault::VertexBufferLock, 5, 0, -1, 30, false, false, false}),
     [](const ::testing::TestParamInfo<FigureFault>& param) { return std::string(param.param.name); });
 
-TEST_F(RenderTest, FailedPresentLeavesTheNextFrameWhole) {
-  layer_testing::InjectFault(Fault::Present, 0, 3);
-  for (int i = 0; i < 3; ++i) RenderFrame();
-  EXPECT_EQ(SpinDegrees, 3.0f) << "the clock goes on whether or not the picture was shown";
+struct PresentFault {
+  const char* name;
+  int skip;      // presentations that succeed first
+  int times;     // presentations that fail after them; negative: every one from then on
+  int frames;    // frames drawn while the plan lasts
+  int failures;  // how many of those frames fail to present
+};
+
+class PresentFaultTest : public RenderTest, public ::testing::WithParamInterface<PresentFault> {
+ protected:
+  // The rest after one failed presentation.
+  static unsigned long long OnePause() {
+    layer_testing::InjectFault(Fault::Present, 0, 1);
+    const unsigned long long before = layer_testing::SleptMilliseconds();
+    RenderFrame();
+    return layer_testing::SleptMilliseconds() - before;
+  }
+};
+
+// A failed presentation (a lost device) comes back at once. The loop rests about one frame after each,
+// and only after those, so that it neither stops nor spins; the clock goes on, and the first presentation
+// that succeeds again shows a whole frame.
+TEST_P(PresentFaultTest, LoopRestsAFrameAfterEachFailureAndRecovers) {
+  const PresentFault& c = GetParam();
+  const unsigned long long pause = OnePause();
+  EXPECT_GE(pause, 10u);
+  EXPECT_LE(pause, 33u) << "about one frame of a 60 Hz display";
+  SpinDegrees = 0;
+
+  layer_testing::InjectFault(Fault::Present, c.skip, c.times);
+  const unsigned long long before = layer_testing::SleptMilliseconds();
+  for (int i = 0; i < c.frames; ++i) RenderFrame();
+  EXPECT_EQ(layer_testing::SleptMilliseconds() - before, pause * static_cast<unsigned long long>(c.failures));
+  EXPECT_EQ(SpinDegrees, static_cast<float>(c.frames)) << "the clock goes on whether or not the picture was shown";
+
+  layer_testing::ClearFaults();
+  SpinDegrees = 0;
+  const unsigned long long recovered = layer_testing::SleptMilliseconds();
+  RenderFrame();
+  EXPECT_EQ(layer_testing::SleptMilliseconds(), recovered) << "a presentation that succeeds takes no rest";
+  SpinDegrees = 0;
   const FramePixels frame = Draw();
-  EXPECT_TRUE(AnyPixel(frame, Red));
-  EXPECT_TRUE(AnyPixel(frame, Yellow));
+  EXPECT_TRUE(ShowsAxis(frame) && ShowsRim(frame) && ShowsCone(frame));
+  EXPECT_EQ(LiveBuffers(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, PresentFaultTest,
+                         ::testing::Values(PresentFault{"FirstFrame", 0, 1, 6, 1}, PresentFault{"LaterFrame", 4, 1, 8, 1},
+                                           PresentFault{"SeveralFrames", 2, 5, 10, 5},
+                                           PresentFault{"EveryFrame", 0, -1, 20, 20},
+                                           PresentFault{"NoFault", 0, 0, 10, 0}),
+                         [](const ::testing::TestParamInfo<PresentFault>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The device's lifetime and the shell around it: projection, window procedure and WinMain's ends.
 
+#include <string>
+
 #include "app/window_proc.h"
 #include "scene/projection.h"
 #include "tests/render/render_fixture.h"
@@ -71,17 +73,28 @@ TEST(ShellExit, WinMainEndsWithTheQuitCodeAndReleasesEverything) {
   EXPECT_EQ(Direct3D, nullptr);
 }
 
-class ShellFaultTest : public ::testing::TestWithParam<Fault> {
+struct StartFault {
+  const char* name;
+  Fault fault;
+  const char* line;  // all that the program writes on stderr
+};
+
+class ShellFaultTest : public ::testing::TestWithParam<StartFault> {
  protected:
   void TearDown() override { layer_testing::ClearFaults(); }
 };
 
-TEST_P(ShellFaultTest, WithoutADeviceWinMainReturnsOneAndHoldsNothing) {
+// Without a window or a device nothing can be drawn: WinMain says why in one line, gives back every
+// object that was made and ends at once with exit code 1.
+TEST_P(ShellFaultTest, WithoutADeviceWinMainSaysWhyReturnsOneAndHoldsNothing) {
   const int windowsBefore = layer_testing::LiveObjects(ObjectKind::Window);
-  layer_testing::InjectFault(GetParam(), 0, 1);
+  layer_testing::InjectFault(GetParam().fault, 0, 1);
   char commandLine[] = "";
-  EXPECT_EQ(WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT), 1);
-  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer}) {
+  ::testing::internal::CaptureStderr();
+  const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(GetParam().line) + "\n");
+  EXPECT_EQ(exitCode, 1);
+  for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer, ObjectKind::Surface}) {
     EXPECT_EQ(layer_testing::LiveObjects(kind), 0);
   }
   EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Window), windowsBefore) << "the window is destroyed too";
@@ -92,6 +105,13 @@ TEST_P(ShellFaultTest, WithoutADeviceWinMainReturnsOneAndHoldsNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ShellFaultTest, ::testing::Values(Fault::Direct3DCreate9, Fault::CreateDevice));
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ShellFaultTest,
+    ::testing::Values(
+        StartFault{"NoDirect3D", Fault::Direct3DCreate9, "brevandil: Direct3D 9 is not available (injected fault)"},
+        StartFault{"NoDevice", Fault::CreateDevice, "brevandil: the Direct3D device is not available (injected fault)"},
+        StartFault{"NoWindow", Fault::CreateWindowExW,
+                   "brevandil: cannot open a window: the display refused the window (injected fault)"}),
+    [](const ::testing::TestParamInfo<StartFault>& param) { return std::string(param.param.name); });
 
 }  // namespace
