@@ -25,6 +25,9 @@ xdotool                     test bench
 wmctrl                      test bench
 x11-utils                   test bench
 imagemagick                 test windows
+valgrind                    test
+clang                       test
+libclang-rt-14-dev          test
 g++-mingw-w64-x86-64-posix  test bench windows
 mingw-w64-x86-64-dev        test bench windows
 binutils-mingw-w64-x86-64   test bench windows
