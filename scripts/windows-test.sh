@@ -9,7 +9,15 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 scripts/install-deps.sh windows
 build=${BREVANDIL_WINDOWS_BUILD_DIR:-build/windows}
-cmake --preset windows -B "$build"
+# The parity test compares the platform's frames with our own device's: brevandil-capture of the Linux
+# build (build/linux, or BREVANDIL_LINUX_BUILD_DIR), configured here if need be.
+linux_build=${BREVANDIL_LINUX_BUILD_DIR:-build/linux}
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+  scripts/install-deps.sh test
+  cmake --preset linux -B "$linux_build"
+fi
+cmake --build "$linux_build" --parallel "$(nproc)" --target brevandil-capture
+cmake --preset windows -B "$build" -DBREVANDIL_LINUX_CAPTURE="$(cd "$linux_build" && pwd)/bin/brevandil-capture"
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 status=0
