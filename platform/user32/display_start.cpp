@@ -63,8 +63,9 @@ bool StartDisplay() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // An ordinary desktop window: let the compositor, if any, go on compositing it.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Frames are stretched over the client area with point sampling.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "0", SDL_HINT_OVERRIDE);
+  // Window surfaces go to the display as they are (X11: shared-memory images), not through a GL texture that
+  // a software GL would draw pixel by pixel; the user may still ask for the texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string cause;
   if (!StartVideo(&cause)) {
     std::fprintf(stderr, "brevandil: cannot open a window: %s\n", cause.c_str());

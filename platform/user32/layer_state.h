@@ -42,12 +42,10 @@ struct WindowRecord {
 
   SDL_Window* sdlWindow = nullptr;
   Uint32 sdlId = 0;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frameTexture = nullptr;  // the last frame presented, at the back buffer's size
-  int textureWidth = 0;
-  int textureHeight = 0;
+  // The last frame presented went into the window's surface at this size; a resize makes a new surface.
   bool framePresented = false;
-  bool vsync = false;
+  int frameSurfaceWidth = 0;
+  int frameSurfaceHeight = 0;
 
   bool visible = false;
   bool everShown = false;

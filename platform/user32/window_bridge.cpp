@@ -1,10 +1,13 @@
 // How the Direct3D 9 device reaches our windows: their client size, and the presentation of its back
-// buffer. Each window owns one SDL renderer and one streaming texture of the back buffer's size; a frame
-// is copied into the texture (our only copy) and drawn stretched over the whole client area with point
-// sampling.
+// buffer. A frame goes straight into the window's SDL surface, stretched with point sampling when the
+// sizes differ: that is the one copy on our side. The display then shows the surface as it is (X11: a
+// shared-memory image), with no renderer and no texture in between.
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/user32/layer_state.h"
 #include "platform/user32/user32_testing.h"
@@ -18,40 +21,88 @@ namespace {
 constexpr int LargestSide = 16384;
 
 bool Showing(const WindowRecord* window) {
-  return window->visible && window->placement != Placement::Minimized && window->renderer != nullptr;
+  return window->visible && window->placement != Placement::Minimized && window->sdlWindow != nullptr;
 }
 
-bool EnsureTexture(WindowRecord* window, int width, int height) {
-  if (window->frameTexture != nullptr && window->textureWidth == width && window->textureHeight == height) return true;
-  if (window->frameTexture != nullptr) SDL_DestroyTexture(window->frameTexture);
+// Whether the surface still holds the last frame: a resize gives the window a new surface.
+bool HoldsFrame(const WindowRecord* window, const SDL_Surface* surface) {
+  return window->framePresented && surface->w == window->frameSurfaceWidth && surface->h == window->frameSurfaceHeight;
+}
+
+// Makes the window's surface hold what the client area shows: the last frame, or before the first frame
+// (and after a resize) the class background when it is a system colour (index + 1). Null when there is
+// nothing to show.
+SDL_Surface* DrawClientArea(WindowRecord* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+  if (surface == nullptr) return nullptr;
+  if (HoldsFrame(window, surface)) return surface;
   window->framePresented = false;
-  window->textureWidth = 0;
-  window->textureHeight = 0;
-  // SDL's RGB888 is a 32-bit word with red in bits 16-23 and the top byte unused: X8R8G8B8 exactly.
-  window->frameTexture =
-      SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (window->frameTexture == nullptr) return false;
-  SDL_SetTextureScaleMode(window->frameTexture, SDL_ScaleModeNearest);
-  SDL_SetTextureBlendMode(window->frameTexture, SDL_BLENDMODE_NONE);
-  window->textureWidth = width;
-  window->textureHeight = height;
-  return true;
-}
-
-// Draws what the client area shows into the renderer's back buffer; false when there is nothing to show.
-bool DrawClientArea(WindowRecord* window) {
-  if (window->framePresented && window->frameTexture != nullptr) {
-    return SDL_RenderCopy(window->renderer, window->frameTexture, nullptr, nullptr) == 0;
-  }
-  // Before the first frame: the class background, when it is a system colour (index + 1).
   const auto brush = reinterpret_cast<UINT_PTR>(window->windowClass->info.hbrBackground);
-  if (brush == 0 || brush > COLOR_MENUBAR + 1) return false;
+  if (brush == 0 || brush > COLOR_MENUBAR + 1) return nullptr;
   const COLORREF color = GetSysColor(static_cast<int>(brush - 1));
-  SDL_SetRenderDrawColor(window->renderer, GetRValue(color), GetGValue(color), GetBValue(color), 255);
-  return SDL_RenderClear(window->renderer) == 0;
+  if (SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, GetRValue(color), GetGValue(color), GetBValue(color))) != 0) {
+    return nullptr;
+  }
+  return surface;
 }
 
-// A window that shows nothing still keeps the pace of a display's retrace when asked to.
+// Point sampling: the source pixel under the centre of target pixel `at`, exactly, of `to` pixels
+// stretched from `from`.
+int SourceUnderCentre(int at, int from, int to) {
+  return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
+}
+
+// Copies the frame over the whole of a 32-bit X8R8G8B8 surface: row by row when the sizes agree, else
+// point-sampled, each target row from the source row under its centre, a target row that repeats the row
+// above it copied whole.
+void StretchFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
+  auto* const targetBytes = static_cast<std::uint8_t*>(target->pixels);
+  const auto targetPitch = static_cast<std::size_t>(target->pitch);
+  const auto rowBytes = static_cast<std::size_t>(target->w) * sizeof(std::uint32_t);
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  std::vector<int> columns;
+  if (width != target->w) {
+    columns.resize(static_cast<std::size_t>(target->w));
+    for (int x = 0; x < target->w; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, target->w);
+  }
+  int previousSourceRow = -1;
+  for (int y = 0; y < target->h; ++y) {
+    auto* const row = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * targetPitch);
+    const int sourceRow = height == target->h ? y : SourceUnderCentre(y, height, target->h);
+    if (sourceRow == previousSourceRow) {
+      std::memcpy(row, targetBytes + static_cast<std::size_t>(y - 1) * targetPitch, rowBytes);
+      continue;
+    }
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
+    if (columns.empty()) {
+      std::memcpy(row, from, rowBytes);
+    } else {
+      for (std::size_t x = 0; x < columns.size(); ++x) row[x] = from[columns[x]];
+    }
+    previousSourceRow = sourceRow;
+  }
+}
+
+// Copies the frame into the window's surface, stretched with point sampling over the whole of it.
+bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
+  if (target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target)) {
+    StretchFrame(target, pixels, width, height, pitch);
+    return true;
+  }
+  // Any other surface: SDL converts the pixels as it copies them (its scaled copy samples the nearest pixel).
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                           static_cast<int>(pitch), SDL_PIXELFORMAT_RGB888);
+  if (source == nullptr) return false;
+  SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+  const bool sameSize = width == target->w && height == target->h;
+  const int copied = sameSize ? SDL_BlitSurface(source, nullptr, target, nullptr)
+                              : SDL_BlitScaled(source, nullptr, target, nullptr);
+  SDL_FreeSurface(source);
+  return copied == 0;
+}
+
+// Keeps the pace of the display's retrace, as far as a timer can: the window surface has no retrace of
+// its own to wait for.
 void WaitForRetraceTime(const WindowRecord* window) {
   static Uint64 nextRetrace = 0;
   SDL_DisplayMode mode = {};
@@ -71,7 +122,7 @@ void WaitForRetraceTime(const WindowRecord* window) {
 
 void Repaint(WindowRecord* window) {
   if (!Showing(window)) return;
-  if (DrawClientArea(window)) SDL_RenderPresent(window->renderer);
+  if (DrawClientArea(window) != nullptr) SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
 }  // namespace user32_layer
@@ -92,27 +143,20 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
                    bool waitForRetrace) {
   WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr || window->renderer == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
+  if (window == nullptr || window->sdlWindow == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
       width > LargestSide || height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 ||
       pitch % 4 != 0 || pitch > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return false;
   }
-  if (!Showing(window)) {
-    // Nothing on the screen to update; the last frame shown stays for when the window comes back.
-    if (waitForRetrace) WaitForRetraceTime(window);
-    return true;
-  }
-  if (window->vsync != waitForRetrace) {
-    // Where the renderer cannot wait for the retrace itself, SDL keeps its pace by the display's rate.
-    SDL_RenderSetVSync(window->renderer, waitForRetrace ? 1 : 0);
-    window->vsync = waitForRetrace;
-  }
-  if (!EnsureTexture(window, width, height)) return false;
-  if (SDL_UpdateTexture(window->frameTexture, nullptr, pixels, static_cast<int>(pitch)) != 0) return false;
+  if (waitForRetrace) WaitForRetraceTime(window);
+  // Nothing on the screen to update: the last frame shown stays for when the window comes back.
+  if (!Showing(window)) return true;
+  SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+  if (surface == nullptr || !CopyFrame(surface, pixels, width, height, pitch)) return false;
   window->framePresented = true;
-  if (!DrawClientArea(window)) return false;
-  SDL_RenderPresent(window->renderer);
-  return true;
+  window->frameSurfaceWidth = surface->w;
+  window->frameSurfaceHeight = surface->h;
+  return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
 }
 
 int LiveWindows() { return LiveWindowCount(); }
@@ -124,16 +168,17 @@ namespace user32_testing {
 bool ReadClientPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width, int* height) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width == nullptr || height == nullptr || !Showing(window)) return false;
-  int w = 0;
-  int h = 0;
-  if (SDL_GetRendererOutputSize(window->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  if (!DrawClientArea(window)) return false;
-  std::vector<std::uint32_t> read(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  if (SDL_RenderReadPixels(window->renderer, nullptr, SDL_PIXELFORMAT_RGB888, read.data(), w * 4) != 0) return false;
+  SDL_Surface* surface = DrawClientArea(window);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
+  std::vector<std::uint32_t> read(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                        SDL_PIXELFORMAT_RGB888, read.data(), surface->w * 4) != 0) {
+    return false;
+  }
   for (std::uint32_t& p : read) p &= 0x00FFFFFFu;
   *pixels = std::move(read);
-  *width = w;
-  *height = h;
+  *width = surface->w;
+  *height = surface->h;
   return true;
 }
 

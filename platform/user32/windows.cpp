@@ -1,5 +1,6 @@
-// Top-level windows: creation and destruction, showing, placement and text. Each window is an SDL window
-// with one renderer; its client area is the SDL window and its frame is whatever the window manager draws.
+// Top-level windows: creation and destruction, showing, placement and text. Each window is an SDL window,
+// shown through its surface; its client area is the SDL window and its frame is whatever the window
+// manager draws.
 
 #include <algorithm>
 #include <cstdint>
@@ -231,11 +232,8 @@ void TellPlacement(HWND hwnd, bool always) {
 }
 
 void ReleaseDisplayResources(WindowRecord* window) {
-  if (window->frameTexture != nullptr) SDL_DestroyTexture(window->frameTexture);
-  if (window->renderer != nullptr) SDL_DestroyRenderer(window->renderer);
+  // The window's surface goes with it.
   if (window->sdlWindow != nullptr) SDL_DestroyWindow(window->sdlWindow);
-  window->frameTexture = nullptr;
-  window->renderer = nullptr;
   window->sdlWindow = nullptr;
 }
 
@@ -289,15 +287,6 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     FailCreation("the display refused the window");
     return nullptr;
   }
-  // Without a window system there is nothing to accelerate, and the offscreen driver's GL surfaces keep
-  // their first size: draw in software there, unless the user chose a renderer.
-  const bool software = !DisplayIsWindowSystem() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr;
-  SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, software ? SDL_RENDERER_SOFTWARE : 0);
-  if (renderer == nullptr) {
-    SDL_DestroyWindow(sdlWindow);
-    FailCreation("no renderer for the window");
-    return nullptr;
-  }
   SetDisplayWindowClass(sdlWindow, windowClass->name);
 
   auto record = std::make_unique<WindowRecord>();
@@ -310,7 +299,6 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   window->exStyle = dwExStyle;
   window->sdlWindow = sdlWindow;
   window->sdlId = SDL_GetWindowID(sdlWindow);
-  window->renderer = renderer;
   window->requestedPlace = !defaultPlace;
   window->requestedX = X;
   window->requestedY = Y;
