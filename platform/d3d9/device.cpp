@@ -198,14 +198,13 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     right = std::min(right, viewRight);
     bottom = std::min(bottom, viewBottom);
     if (left >= right || top >= bottom) return;
+    // One row is filled, the others are copies of it: the C library's copy runs at the speed of the
+    // memory wherever our loop happens to lie, which a fill loop of our own does not.
     const auto width = static_cast<std::size_t>(right - left);
-    if (width == pitch) {  // whole rows: one run of memory
-      std::fill_n(pixels + static_cast<std::size_t>(top) * pitch, width * static_cast<std::size_t>(bottom - top),
-                  colour);
-      return;
-    }
-    for (LONG row = top; row < bottom; ++row) {
-      std::fill_n(pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(left), width, colour);
+    std::uint32_t* const first = pixels + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
+    std::fill_n(first, width, colour);
+    for (LONG row = top + 1; row < bottom; ++row) {
+      std::memcpy(first + static_cast<std::size_t>(row - top) * pitch, first, width * sizeof(std::uint32_t));
     }
   };
 

@@ -11,7 +11,7 @@ struct FrameParts {
   double figuresUs = 0;  // the three figures built and uploaded into their buffers
   double clearUs = 0;    // the clear of the back buffer
   double linesUs = 0;    // the 83 lines drawn from buffers already filled, inside one scene
-  double fillUs = 0;     // std::fill_n of width x height 32-bit pixels
+  double fillUs = 0;     // memset of width x height 32-bit pixels
   double copyUs = 0;     // memcpy of the same
 };
 
