@@ -28,7 +28,7 @@ using Matrix = std::array<std::array<double, 4>, 4>;
 Matrix Widen(const D3DMATRIX& source) {
   Matrix result{};
   for (std::size_t row = 0; row < 4; ++row) {
-    for (std::size_t column = 0; column < 4; ++column) result[row][column] = source.m[row][column];
+    for (std::size_t column = 0; column < 4; ++column) result[row][column] = static_cast<double>(source.m[row][column]);
   }
   return result;
 }
@@ -251,7 +251,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     const std::byte* vertex = first + (std::uint64_t{StartVertex} + index) * stream.stride;
     float position[3];
     std::memcpy(position, vertex, sizeof position);
-    const std::array<double, 4> p = {position[0], position[1], position[2], 1.0};
+    const std::array<double, 4> p = {static_cast<double>(position[0]), static_cast<double>(position[1]),
+                                     static_cast<double>(position[2]), 1.0};
     ClipVertex result{};
     double* out[4] = {&result.x, &result.y, &result.z, &result.w};
     for (std::size_t column = 0; column < 4; ++column) {
