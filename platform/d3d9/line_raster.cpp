@@ -113,21 +113,22 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
   return false;
 }
 
-// One colour for every pixel of the line.
+// One colour for every pixel of the line; `setBits` is or'd in once, here.
 class SolidColour {
  public:
-  explicit SolidColour(std::uint32_t colour) : colour_(colour) {}
-  std::uint32_t Current() const { return colour_; }
+  SolidColour(std::uint32_t colour, std::uint32_t setBits) : pixel_(colour | setBits) {}
+  std::uint32_t Current() const { return pixel_; }
   void Step() {}
 
  private:
-  std::uint32_t colour_;
+  std::uint32_t pixel_;
 };
 
 // Colour channels in 16.16 fixed point, stepped once per pixel along the major axis.
 class ColourRamp {
  public:
-  ColourRamp(const LineColours& colours, double startFraction, double fractionStep) {
+  ColourRamp(const LineColours& colours, std::uint32_t setBits, double startFraction, double fractionStep)
+      : setBits_(setBits) {
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::size_t shift = 24 - 8 * channel;
       const double from = static_cast<double>((colours.start >> shift) & 0xFFu);
@@ -138,7 +139,7 @@ class ColourRamp {
   }
 
   std::uint32_t Current() const {
-    std::uint32_t colour = 0;
+    std::uint32_t colour = setBits_;
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::int64_t level = std::clamp<std::int64_t>((value_[channel] + 32768) >> 16, 0, 255);
       colour |= static_cast<std::uint32_t>(level) << (24 - 8 * channel);
@@ -151,6 +152,7 @@ class ColourRamp {
   }
 
  private:
+  std::uint32_t setBits_;
   std::array<std::int64_t, 4> value_ = {};
   std::array<std::int64_t, 4> step_ = {};
 };
@@ -168,10 +170,13 @@ struct Walk {
   std::int64_t to;
   std::int64_t wholeFrom;  // the strips from here to wholeTo lie wholly within the line's extent
   std::int64_t wholeTo;
-  std::int64_t b;          // the minor coordinate at `from`
-  std::int64_t remainder;  // its exact remainder, in [0, denominator)
+  std::int64_t b;          // the minor coordinate at the current strip
+  // The minor coordinate moves one way only, by minorStep, each time the error falls below zero; the
+  // error stays in [0, denominator).
+  std::int64_t minorStep;
+  std::int64_t error;
   std::int64_t denominator;
-  std::int64_t remainderStep;
+  std::int64_t errorStep;  // >= 0
 
   template <typename Colour>
   void Run(Colour colour) {
@@ -182,31 +187,49 @@ struct Walk {
     }
   }
 
+  // Only the strips at the two ends can be partly outside the line, and only they can hold the end
+  // pixel (which lies within half a pixel of the end point); the strips strictly between wholeFrom and
+  // wholeTo are lit without a test.
   template <bool YMajor, typename Colour>
   void Run(Colour colour) {
-    std::uint32_t* const pixels = target.pixels;
-    const std::size_t pitch = target.pitch;
-    const std::uint32_t setBits = target.setBits;
-    // The minor axis may leave the target; the major axis was cut to it already.
+    const std::int64_t innerFrom = std::max(from, wholeFrom + 1);
+    const std::int64_t innerTo = std::min(to, wholeTo - 1);
+    std::int64_t i = from;
+    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor>(i, &colour);
+    for (; i <= innerTo; ++i) {
+      Plot<YMajor>(i, colour.Current());
+      colour.Step();
+      StepMinor();
+    }
+    for (; i <= to; ++i) EndStrip<YMajor>(i, &colour);
+  }
+
+  template <bool YMajor, typename Colour>
+  void EndStrip(std::int64_t i, Colour* colour) {
+    const std::int64_t x = YMajor ? b : i;
+    const std::int64_t y = YMajor ? i : b;
+    const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
+    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor>(i, colour->Current());
+    colour->Step();
+    StepMinor();
+  }
+
+  // The major axis was cut to the target already; the minor one may leave it.
+  template <bool YMajor>
+  void Plot(std::int64_t i, std::uint32_t pixel) const {
     const std::int64_t minorLow = YMajor ? target.left : target.top;
     const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
-    for (std::int64_t i = from; i <= to; ++i) {
-      const std::int64_t x = YMajor ? b : i;
-      const std::int64_t y = YMajor ? i : b;
-      // Only the strips at the two ends can be partly outside the line; there the exact test decides.
-      const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
-      if (crossed && b >= minorLow && b < minorHigh && !(endExcluded && x == endX && y == endY)) {
-        pixels[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x)] = colour.Current() | setBits;
-      }
-      colour.Step();
-      remainder -= remainderStep;
-      if (remainder < 0) {
-        ++b;
-        remainder += denominator;
-      } else if (remainder >= denominator) {
-        --b;
-        remainder -= denominator;
-      }
+    if (b < minorLow || b >= minorHigh) return;
+    const auto x = static_cast<std::size_t>(YMajor ? b : i);
+    const auto y = static_cast<std::size_t>(YMajor ? i : b);
+    target.pixels[y * target.pitch + x] = pixel;
+  }
+
+  void StepMinor() {
+    error -= errorStep;
+    if (error < 0) {
+      b += minorStep;
+      error += denominator;
     }
   }
 };
@@ -259,6 +282,10 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   const std::int64_t denominator = One * da;
   const std::int64_t n = b0 * da + (One * from - a0) * db - Half * da;
   const std::int64_t b = CeilDiv(n, denominator);
+  // Its exact remainder b·denominator − n, in [0, denominator), shrinks by One·db a strip while b
+  // rises; for a falling line the error counts the remainder from the other side, so that it shrinks too.
+  const std::int64_t remainder = b * denominator - n;
+  const bool rising = db >= 0;
   Walk walk{target,
             start,
             delta,
@@ -271,17 +298,19 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
             CeilDiv(a0 + Half, One),
             FloorDiv(aHigh - Half, One),
             b,
-            b * denominator - n,
+            rising ? 1 : -1,
+            rising ? remainder : denominator - 1 - remainder,
             denominator,
-            One * db};
+            One * (rising ? db : -db)};
 
   // The colour runs from the start point to the end point along the major axis.
   if (!colours.interpolate || colours.start == colours.end) {
-    walk.Run(SolidColour(colours.start));
+    walk.Run(SolidColour(colours.start, target.setBits));
     return;
   }
   const double span = static_cast<double>(major(end) - major(start));
-  walk.Run(ColourRamp(colours, static_cast<double>(One * from - major(start)) / span, static_cast<double>(One) / span));
+  walk.Run(ColourRamp(colours, target.setBits, static_cast<double>(One * from - major(start)) / span,
+                      static_cast<double>(One) / span));
 }
 
 }  // namespace d3d9_layer
