@@ -42,8 +42,10 @@ struct WindowRecord {
 
   SDL_Window* sdlWindow = nullptr;
   Uint32 sdlId = 0;
-  // The last frame presented went into the window's surface at this size; a resize makes a new surface.
+  // The last frame presented went into the window's surface, these pixels of this size; a resize makes a
+  // new surface.
   bool framePresented = false;
+  const void* frameSurfacePixels = nullptr;
   int frameSurfaceWidth = 0;
   int frameSurfaceHeight = 0;
 

@@ -3,6 +3,7 @@
 // sizes differ: that is the one copy on our side. The display then shows the surface as it is (X11: a
 // shared-memory image), with no renderer and no texture in between.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,7 +27,8 @@ bool Showing(const WindowRecord* window) {
 
 // Whether the surface still holds the last frame: a resize gives the window a new surface.
 bool HoldsFrame(const WindowRecord* window, const SDL_Surface* surface) {
-  return window->framePresented && surface->w == window->frameSurfaceWidth && surface->h == window->frameSurfaceHeight;
+  return window->framePresented && surface->pixels == window->frameSurfacePixels &&
+         surface->w == window->frameSurfaceWidth && surface->h == window->frameSurfaceHeight;
 }
 
 // Makes the window's surface hold what the client area shows: the last frame, or before the first frame
@@ -101,6 +103,34 @@ bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int 
   return copied == 0;
 }
 
+// Copies into a surface that shows the last frame, of the same size, only the parts of the new frame that
+// differ from it, compared a run of pixels at a time; the rectangle around them is what the display needs
+// to take again (empty when nothing changed).
+SDL_Rect CopyChanges(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
+  constexpr int Run = 64;
+  int left = width;
+  int right = 0;
+  int top = height;
+  int bottom = 0;
+  auto* const targetBytes = static_cast<std::uint8_t*>(target->pixels);
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  for (int y = 0; y < height; ++y) {
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
+    auto* const to = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(target->pitch));
+    for (int x = 0; x < width; x += Run) {
+      const std::size_t bytes = static_cast<std::size_t>(std::min(Run, width - x)) * sizeof(std::uint32_t);
+      if (std::memcmp(to + x, from + x, bytes) == 0) continue;
+      std::memcpy(to + x, from + x, bytes);
+      left = std::min(left, x);
+      right = std::max(right, x + Run);
+      top = std::min(top, y);
+      bottom = y + 1;
+    }
+  }
+  if (left >= right) return SDL_Rect{0, 0, 0, 0};
+  return SDL_Rect{left, top, std::min(right, width) - left, bottom - top};
+}
+
 // Keeps the pace of the display's retrace, as far as a timer can: the window surface has no retrace of
 // its own to wait for.
 void WaitForRetraceTime(const WindowRecord* window) {
@@ -152,8 +182,16 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   // Nothing on the screen to update: the last frame shown stays for when the window comes back.
   if (!Showing(window)) return true;
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
-  if (surface == nullptr || !CopyFrame(surface, pixels, width, height, pitch)) return false;
+  if (surface == nullptr) return false;
+  // While the surface shows the last frame at the same size, only what changed goes in, and out again.
+  if (HoldsFrame(window, surface) && width == surface->w && height == surface->h &&
+      surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+    const SDL_Rect changed = CopyChanges(surface, pixels, width, height, pitch);
+    return changed.w == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, &changed, 1) == 0;
+  }
+  if (!CopyFrame(surface, pixels, width, height, pitch)) return false;
   window->framePresented = true;
+  window->frameSurfacePixels = surface->pixels;
   window->frameSurfaceWidth = surface->w;
   window->frameSurfaceHeight = surface->h;
   return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
