@@ -112,7 +112,7 @@ int RunLoop(double seconds, const std::string& label) {
   if (!RunFrameLoop(seconds, &figures, &error)) return Fail(error);
   const std::string fps = "loop_fps_" + label;
   const std::string frames = "loop_frames_" + label;
-  Figure(AtSize(fps.c_str(), figures.width, figures.height), figures.FramesPerSecond(), 0);
+  Figure(AtSize(fps.c_str(), figures.width, figures.height), figures.medianFramesPerSecond, 0);
   Figure(AtSize(frames.c_str(), figures.width, figures.height), figures.frames);
   return 0;
 }

@@ -8,11 +8,12 @@
 struct LoopFigures {
   int width = 0;  // the back buffer
   int height = 0;
-  std::int64_t frames = 0;
+  std::int64_t frames = 0;  // over the whole run
   double seconds = 0;
-  double FramesPerSecond() const { return seconds > 0 ? static_cast<double>(frames) / seconds : 0; }
+  double medianFramesPerSecond = 0;  // of the rounds the run is cut into
 };
 
-// Runs the loop for about `seconds` after a short warm-up; false, with a reason, when the window or the
-// device cannot be made or the window went away during the run.
+// Runs the loop for about `seconds` after a short warm-up, in five rounds whose median frame rate is the
+// figure, so that a moment when the rest of the machine took the processor does not decide it. False,
+// with a reason, when the window or the device cannot be made or the window went away during the run.
 bool RunFrameLoop(double seconds, LoopFigures* figures, std::string* error);
