@@ -43,7 +43,7 @@ run scripts/wine-session.sh bash -c '
 awk -F= '
   { figure[$1] = $2 }
   function verdict(name, value, limit, above) {
-    held = above ? value >= limit : value <= limit
+    held = above ? value + 0 >= limit : value + 0 <= limit
     printf "%s=%s (%s %s %s)\n", name, value, above ? ">=" : "<=", limit, held ? "ok" : "MISSED"
     goals++; met += held
   }
