@@ -1,0 +1,126 @@
+"""The program where it cannot run, and where its presentations fail, as a process.
+
+Where it cannot start (no display, SDL cannot start, the window or the device cannot be made) it writes one
+line on stderr saying why and ends with exit code 1 at once, never hanging. The window and device cases get
+their failure from outside through BREVANDIL_LAYER_FAULTS (our layer's testing part), on SDL's offscreen
+driver. Where every presentation fails, as on a lost device, the loop goes on, paced (it does not burn a
+core), the window still closes normally, and once presentations succeed again the picture turns again.
+
+The cases that need a window run under scripts/e2e-display.sh; the others set up their own environment.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import brevandil_test as program
+import x11_session as x
+
+START_LIMIT_S = 10.0
+
+# name: (environment changes, the line on stderr); None removes a variable.
+CANNOT_START = {
+    "no-display": ({"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
+                   r"brevandil: cannot open a window: no display \(DISPLAY is not set\)"),
+    "unreachable-display": ({"DISPLAY": ":4173", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
+                            r"brevandil: cannot open a window: cannot reach the display :4173 \(.+\)"),
+    "unknown-video-driver": ({"SDL_VIDEODRIVER": "nonexistent"},
+                             r"brevandil: cannot open a window: no display \(.+\)"),
+    "window-refused": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "CreateWindowExW"},
+                       r"brevandil: cannot open a window: the display refused the window \(injected fault\)"),
+    "no-direct3d": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "Direct3DCreate9"},
+                    r"brevandil: Direct3D 9 is not available \(injected fault\)"),
+    "no-device": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "CreateDevice"},
+                  r"brevandil: the Direct3D device is not available \(injected fault\)"),
+}
+
+
+def cannot_start(name):
+    changes, line = CANNOT_START[name]
+
+    def case(path):
+        environment = dict(os.environ)
+        environment.pop("BREVANDIL_LAYER_FAULTS", None)
+        for key, value in changes.items():
+            if value is None:
+                environment.pop(key, None)
+            else:
+                environment[key] = value
+        started = time.monotonic()
+        try:
+            done = subprocess.run([path], env=environment, capture_output=True, text=True, timeout=START_LIMIT_S,
+                                  stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise x.Failure(f"the program was still running after {START_LIMIT_S} s")
+        took = time.monotonic() - started
+        lines = done.stderr.splitlines()
+        x.check(done.returncode == 1, f"exit code {done.returncode}, stderr {done.stderr!r}")
+        x.check(len(lines) == 1 and re.fullmatch(line, lines[0]), f"stderr {done.stderr!r}, not one line like {line!r}")
+        x.check(done.stdout == "", f"stdout {done.stdout!r}")
+        print(f"{name}: exit code 1 after {took:.2f} s with {lines[0]!r}")
+    return case
+
+
+def cpu_seconds(process):
+    """User and system time the process has used so far."""
+    with open(f"/proc/{process.pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def still(window, seconds=1.0):
+    """Whether the client area shows the same picture twice, `seconds` apart."""
+    first = x.client_picture(window)
+    time.sleep(seconds)
+    second = x.client_picture(window)
+    return first.data == second.data
+
+
+def start_with_faults(path, plans):
+    os.environ["BREVANDIL_LAYER_FAULTS"] = plans
+    try:
+        return program.start(path)
+    finally:
+        del os.environ["BREVANDIL_LAYER_FAULTS"]
+
+
+def present_lost(path):
+    """From the 31st frame on every presentation fails and keeps failing."""
+    shown, window = start_with_faults(path, "Present:30:-1")
+    try:
+        x.wait_for("the picture to stand still", lambda: still(window), timeout=15)
+        used = cpu_seconds(shown.process)
+        time.sleep(3.0)
+        share = (cpu_seconds(shown.process) - used) / 3.0
+        print(f"while every presentation fails the program uses {100 * share:.0f} % of a processor")
+        x.check(share < 0.5, f"the loop spins: {100 * share:.0f} % of a processor while presentations fail")
+        x.check(shown.running(), "the loop stopped")
+        x.close_by_window_manager(window)
+        code = shown.wait_exit(timeout=2.0)
+        x.check(code == 0, f"exit code {code}")
+    finally:
+        errors = shown.stop()
+        x.check(errors == "", f"stderr: {errors!r}")
+
+
+def present_recovers(path):
+    """Presentations 31 to 630 fail (about ten seconds of frames), then succeed again."""
+    shown, window = start_with_faults(path, "Present:30:600")
+    try:
+        x.wait_for("the picture to stand still", lambda: still(window), timeout=8)
+        x.wait_for("the picture to turn again", lambda: not still(window, 0.5), timeout=30, interval=0.1)
+        program.wait_for_frame(window, program.first_projection)
+        x.close_by_window_manager(window)
+        code = shown.wait_exit(timeout=2.0)
+        x.check(code == 0, f"exit code {code}")
+    finally:
+        errors = shown.stop()
+        x.check(errors == "", f"stderr: {errors!r}")
+
+
+if __name__ == "__main__":
+    cases = {name: cannot_start(name) for name in CANNOT_START}
+    cases.update({"present-lost": present_lost, "present-recovers": present_recovers})
+    sys.exit(x.run_cases(cases))
