@@ -21,6 +21,20 @@ using layer_testing::ObjectKind;
 // the run, above the page or two that the allocator may still take on its own.
 constexpr std::int64_t AllowedGrowthKib = 256;
 
+// AddressSanitizer keeps freed memory back in quarantine, so resident memory grows there by design (its
+// leak checker watches for leaks instead), and every frame costs several times as much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
 std::int64_t GrowthAfterWarmUp(const LongRunReport& report) {
   return report.residentHighestAfterWarmUpKib - report.residentAfterWarmUpKib;
 }
@@ -42,17 +56,19 @@ class LongRun : public ::testing::Test {
   }
 };
 
-TEST_F(LongRun, TwentyThousandFramesKeepThreeBuffersFlatMemoryAndLeaveNothingBehind) {
+TEST_F(LongRun, ThousandsOfFramesKeepThreeBuffersFlatMemoryAndLeaveNothingBehind) {
   LongRunPlan plan;
-  plan.frames = 20000;
+  plan.frames = UnderAddressSanitizer ? 5000 : 20000;
   const LongRunReport report = Run(plan);
-  EXPECT_EQ(report.framesDrawn, 20000);
+  EXPECT_EQ(report.framesDrawn, plan.frames);
   EXPECT_EQ(report.mostLiveBuffers, 3);
   EXPECT_EQ(report.firstFrameOverThree, -1);
   ASSERT_GT(report.residentAfterWarmUpKib, 0) << "resident memory not readable";
-  EXPECT_LE(GrowthAfterWarmUp(report), AllowedGrowthKib)
-      << "after warm-up " << report.residentAfterWarmUpKib << " KiB, highest later "
-      << report.residentHighestAfterWarmUpKib << " KiB, at the end " << report.residentEndKib << " KiB";
+  if (!UnderAddressSanitizer) {
+    EXPECT_LE(GrowthAfterWarmUp(report), AllowedGrowthKib)
+        << "after warm-up " << report.residentAfterWarmUpKib << " KiB, highest later "
+        << report.residentHighestAfterWarmUpKib << " KiB, at the end " << report.residentEndKib << " KiB";
+  }
   EXPECT_EQ(report.liveAfterRelease, (std::array<int, 4>{0, 0, 0, 0}))
       << "Direct3D, Device, VertexBuffer, Surface alive after release";
   EXPECT_EQ(report.windowsLeft, 0);
