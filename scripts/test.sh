@@ -6,4 +6,7 @@ cd "$(dirname "$0")/.."
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+scripts/asan-test.sh
+scripts/memcheck.sh
+scripts/fuzz.sh
 scripts/windows-test.sh
