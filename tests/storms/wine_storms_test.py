@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Window storms on brevandil.exe under Wine, on the session's virtual X server (scripts/wine-session.sh):
+a burst of resizes (among them 1 x 1 and larger than the screen), a run of minimise and restore cycles,
+and a close in the middle of a resize storm, each made by storm_probe.exe from the same desktop.
+
+After a storm the screen shows a correct frame for the final client size (20 units across), the program's
+process has not grown beyond a small bound, and closing the window ends it with exit code 0 promptly.
+
+Usage: wine_storms_test.py --wine-run scripts/wine-run.sh --program brevandil.exe --probe window_probe.exe
+                           --storm-probe storm_probe.exe --artifacts DIR --case resizes|minimise-cycles|
+                           close-during-resizes
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
+import program_test as windows  # noqa: E402
+
+FINAL_SIZE = (700, 500)
+# About 20 kB a resize, as on Linux: a resize that leaked a frame's worth of memory would show many times over.
+GROWTH_LIMIT_KB = 4 * 1024
+# Wine ends a process through its own server, which takes a little longer than a native exit.
+CLOSE_LIMIT_S = 5.0
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise windows.Failure("no VmRSS for the program")
+
+
+def program_pid(session):
+    """The process that runs brevandil.exe: wine-run.sh execs wine, which becomes the program itself."""
+    name = os.path.basename(session.program.args[1])
+    for _ in range(100):
+        with open(f"/proc/{session.program.pid}/cmdline", "rb") as cmdline:
+            if name.encode() in cmdline.read():
+                return session.program.pid
+        time.sleep(0.1)
+    raise windows.Failure(f"no process of {name}")
+
+
+def storm(session, arguments, *command):
+    run = subprocess.run([session.wine_run, arguments.storm_probe, windows.CLASS_NAME, windows.TITLE, *command],
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
+    if run.returncode != 0:
+        raise windows.Failure(f"storm_probe {' '.join(command)}: exit {run.returncode}: {run.stderr.strip()}")
+    return run.stdout.strip()
+
+
+def settled_rss(pid):
+    time.sleep(1.0)
+    return resident_kb(pid)
+
+
+def expect_final_picture(session, label):
+    state = session.probe("find", "30000")
+    windows.expect((state["right"] - state["left"], state["bottom"] - state["top"]) == FINAL_SIZE,
+                   f"{label}: the window is {state['right'] - state['left']} x {state['bottom'] - state['top']}")
+    session.expect_picture(label, windows.View(state, state["client_width"], state["client_height"]))
+
+
+def close_promptly(session):
+    session.probe("close")
+    asked = time.monotonic()
+    try:
+        code = session.program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise windows.Failure("the program did not end within 30 s of closing its window")
+    took = time.monotonic() - asked
+    windows.expect(code == 0, f"the program ended with exit code {code}, expected 0")
+    windows.expect(took <= CLOSE_LIMIT_S, f"the program took {took:.1f} s to end after the close")
+    print(f"closed; the program ended with 0 after {took:.1f} s")
+
+
+def check_growth(before, after, what):
+    print(f"resident size {before} kB before {what}, {after} kB after")
+    windows.expect(after - before <= GROWTH_LIMIT_KB, f"the resident size grew from {before} kB to {after} kB over {what}")
+
+
+def resizes(session, arguments):
+    pid = program_pid(session)
+    session.probe("find", "30000")
+    storm(session, arguments, "resizes", "12", *map(str, FINAL_SIZE))  # to its working size first
+    expect_final_picture(session, "warmed")
+    before = settled_rss(pid)
+    print(storm(session, arguments, "resizes", "200", *map(str, FINAL_SIZE)))
+    expect_final_picture(session, "after_resizes")
+    check_growth(before, settled_rss(pid), "200 resizes")
+    close_promptly(session)
+
+
+def minimise_cycles(session, arguments):
+    pid = program_pid(session)
+    session.probe("find", "30000")
+    session.probe("resize", *map(str, FINAL_SIZE))
+    expect_final_picture(session, "sized")
+    before = settled_rss(pid)
+    print(storm(session, arguments, "minimise-cycles", "50"))
+    expect_final_picture(session, "after_cycles")
+    check_growth(before, settled_rss(pid), "50 minimise and restore cycles")
+    close_promptly(session)
+
+
+def close_during_resizes(session, arguments):
+    state = session.probe("find", "30000")
+    session.expect_picture("shown", windows.View(state, 800, 600))
+    asked = time.monotonic()
+    print(storm(session, arguments, "close-during-resizes", "50"))
+    try:
+        code = session.program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise windows.Failure("the program did not end within 30 s of the close in the storm")
+    took = time.monotonic() - asked
+    windows.expect(code == 0, f"the program ended with exit code {code}, expected 0")
+    print(f"the program ended with 0, {took:.1f} s after the storm began")
+
+
+CASES = {"resizes": resizes, "minimise-cycles": minimise_cycles, "close-during-resizes": close_during_resizes}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--storm-probe", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    arguments = parser.parse_args()
+    session = windows.Session(arguments)
+    try:
+        CASES[arguments.case](session, arguments)
+    except (windows.Failure, subprocess.SubprocessError, OSError) as error:
+        print(f"FAILED {arguments.case}: {error}", file=sys.stderr)
+        return 1
+    finally:
+        session.end()
+    print(f"passed {arguments.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
