@@ -25,17 +25,19 @@ for tool in Xvfb xprop timeout ${window_manager}; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevandil-e2e.XXXXXX")
-server_pid=
+here=$(dirname "$0")
+# shellcheck source=lib/virtual-display.sh
+. "$here/lib/virtual-display.sh"
+# shellcheck source=lib/bounded-run.sh
+. "$here/lib/bounded-run.sh"
 manager_pid=
-watchdog_pid=
 
 stop_servers() {
   trap - EXIT INT TERM HUP
-  [ -n "$watchdog_pid" ] && kill "$watchdog_pid" 2>/dev/null || true
+  bounded_run_stop
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  stop_virtual_display
   [ -n "$manager_pid" ] && wait "$manager_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap stop_servers EXIT
@@ -51,35 +53,7 @@ fail_start() {
   exit 2
 }
 
-# Wait up to $1 tenths of a second for the command in $2... to succeed.
-poll() {
-  local tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# The server picks a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server_pid=$!
-
-# Should this script be killed outright (no trap runs then), the server must not outlive it; the window
-# manager ends by itself when its display goes.
-script_pid=$$
-(
-  trap - EXIT INT TERM HUP
-  while kill -0 "$script_pid" 2>/dev/null; do sleep 1; done
-  kill "$server_pid" 2>/dev/null
-) </dev/null >/dev/null 2>&1 &
-watchdog_pid=$!
-
-display_ready() { grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null || ! kill -0 "$server_pid" 2>/dev/null; }
-poll 100 display_ready || fail_start "the X server did not start within 10 s"
-kill -0 "$server_pid" 2>/dev/null || fail_start "the X server exited at start"
-export DISPLAY=":$(cat "$work/display")"
+start_virtual_display "$work" 1280x1024x24 || fail_start "$VIRTUAL_DISPLAY_ERROR"
 unset WAYLAND_DISPLAY XAUTHORITY
 
 if [ -n "$window_manager" ]; then
@@ -87,13 +61,18 @@ if [ -n "$window_manager" ]; then
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
     openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
   manager_pid=$!
-  manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  poll 100 manager_ready || fail_start "the window manager did not start within 10 s"
+  manager_ready=
+  for ((tenths = 0; tenths < 100; tenths++)); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      manager_ready=1
+      break
+    fi
+    kill -0 "$manager_pid" 2>/dev/null || fail_start "the window manager exited at start"
+    sleep 0.1
+  done
+  [ -n "$manager_ready" ] || fail_start "the window manager did not start within 10 s"
 fi
 
 status=0
-timeout --kill-after=5 "$limit" "$@" || status=$?
-if [ "$status" -eq 124 ]; then
-  echo "e2e-display.sh: '$*' did not finish within $limit s" >&2
-fi
+run_bounded e2e-display.sh "$limit" "$@" || status=$?
 exit "$status"

@@ -19,6 +19,7 @@ libgtest-dev                test bench
 googletest                  test bench windows
 python3                     test bench windows
 xvfb                        test bench windows
+gdb                         test bench windows
 xauth                       test bench
 openbox                     test bench
 xdotool                     test bench

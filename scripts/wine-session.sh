@@ -4,10 +4,26 @@
 # prefix in a temporary folder, and a persistent wineserver. Nothing of the user's (prefix, home folder,
 # display) is read or written. The command sees the session through WINEPREFIX, DISPLAY and
 # BREVANDIL_WINE_SESSION; scripts/wine-run.sh runs Windows programs in it.
-# Usage: scripts/wine-session.sh COMMAND [ARGS...]
+# Usage: scripts/wine-session.sh [--timeout SECONDS] [--] COMMAND [ARGS...]
+#   The command is bounded in time (default 3600 s): one still running then is reported with the stacks
+#   of its processes and of the session's Wine processes, and ended; the exit code is then 124.
 #   BREVANDIL_WINEDEBUG=+d3d scripts/wine-session.sh ...   turns Wine's own logging back on.
 set -euo pipefail
-[ $# -gt 0 ] || { echo "usage: wine-session.sh COMMAND [ARGS...]" >&2; exit 2; }
+limit=3600
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --timeout) limit=${2:?--timeout needs a number of seconds}; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "wine-session.sh: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: wine-session.sh [--timeout SECONDS] [--] COMMAND [ARGS...]" >&2; exit 2; }
+here=$(dirname "$0")
+# shellcheck source=lib/virtual-display.sh
+. "$here/lib/virtual-display.sh"
+# shellcheck source=lib/bounded-run.sh
+. "$here/lib/bounded-run.sh"
 
 for tool in Xvfb wine wineboot wineserver; do
   command -v "$tool" >/dev/null || { echo "wine-session.sh: $tool is missing; run scripts/install-deps.sh windows" >&2; exit 2; }
@@ -17,34 +33,23 @@ session=$(mktemp -d "${TMPDIR:-/tmp}/brevandil-wine.XXXXXX")
 # Wine and Mesa keep per-user files under HOME; the session gives them a home of its own.
 mkdir -p "$session/home"
 export BREVANDIL_WINE_HOME=$session/home
-xvfb_pid=
 wine_started=
 
 close_session() {
   set +e
+  bounded_run_stop
   if [ -n "$wine_started" ]; then
     HOME=$BREVANDIL_WINE_HOME wineserver -k 2>/dev/null
     HOME=$BREVANDIL_WINE_HOME wineserver -w 2>/dev/null
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-  fi
+  stop_virtual_display
   rm -rf "$session"
 }
 trap close_session EXIT
 trap 'exit 130' INT TERM
 
-# The X server picks a free display itself and writes its number to the file.
-HOME=$BREVANDIL_WINE_HOME Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$session/display" 2>"$session/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$session/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$session/xvfb.log" >&2; echo "wine-session.sh: Xvfb failed" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$session/display" ] || { echo "wine-session.sh: Xvfb did not report a display" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$session/display")
+start_virtual_display "$session" 1280x1024x24 HOME="$BREVANDIL_WINE_HOME" ||
+  { cat "$session/xvfb.log" >&2; echo "wine-session.sh: $VIRTUAL_DISPLAY_ERROR" >&2; exit 1; }
 
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64
@@ -64,7 +69,15 @@ HOME=$BREVANDIL_WINE_HOME wine rundll32.exe user32.dll,GetDesktopWindow </dev/nu
 elapsed_ms=$((($(date +%s%N) - started) / 1000000))
 printf 'wine-session.sh: display %s, prefix ready in %d.%01d s\n' "$DISPLAY" $((elapsed_ms / 1000)) $((elapsed_ms % 1000 / 100)) >&2
 
+# Wine's own processes of this session (its server, services and desktop) are no children of the command.
+bounded_run_more_pids() {
+  local environ
+  for environ in /proc/[0-9]*/environ; do
+    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && basename "$(dirname "$environ")"
+  done
+}
+
 export BREVANDIL_WINE_SESSION=1
 status=0
-"$@" || status=$?
+run_bounded wine-session.sh "$limit" "$@" || status=$?
 exit "$status"
