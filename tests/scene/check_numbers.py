@@ -9,6 +9,7 @@ must agree bit for bit; the matrices go through D3DX, whose inner evaluation may
 they must agree within a few units in the last place.
 """
 
+import concurrent.futures
 import json
 import math
 import struct
@@ -24,7 +25,7 @@ CONE_LINES = 32
 FLT_EPSILON = 2.0 ** -23
 ULPS = 8
 
-FRAMES = list(range(360)) + [360, 1000000]
+REVOLUTION = list(range(361))
 SIZES = [(800, 600), (784, 562), (801, 599), (333, 777), (1, 1), (0, 600), (600, 0), (0, 0),
          (1920, 1080), (65535, 65535), (2147483647, 1), (1, 2147483647), (3, 2)]
 
@@ -128,6 +129,17 @@ def spin_after(frames):
     return degrees
 
 
+def spin_clock(frames):
+    """The spin clock after 0, 1, ... frames - 1 steps, by frame."""
+    spins, degrees = {}, 0.0
+    for frame in range(frames):
+        spins[frame] = degrees
+        degrees = f32(degrees + 1.0)
+        if degrees == 360.0:
+            degrees = 0.0
+    return spins
+
+
 def spin_world(degrees):
     r = CONE_RADIUS
     slant = f32(math.sqrt(r * r + (3.0 * r) * (3.0 * r)))
@@ -144,6 +156,15 @@ def spin_world(degrees):
     return world
 
 
+SPIN_WORLDS = {}
+
+
+def spin_world_of(degrees):
+    if degrees not in SPIN_WORLDS:
+        SPIN_WORLDS[degrees] = spin_world(degrees)
+    return SPIN_WORLDS[degrees]
+
+
 def ortho_projection(width, height):
     view_height = f32(div(height * 20.0, float(width)))
     bottom = f32(-view_height / 2.0)
@@ -158,11 +179,33 @@ def parse(text):
     return json.loads(text, parse_int=lambda s: -0.0 if s == '-0' else int(s))
 
 
+def packed(figure):
+    """The figure's coordinates as the bytes of 32-bit floats, and its colours: equal bytes are equal bits."""
+    return (struct.pack(f'<{3 * len(figure)}f', *(v for vertex in figure for v in vertex[:3])),
+            [vertex[3] for vertex in figure])
+
+
+PACKED = {}
+
+
+def packed_expected(name, figure):
+    if name not in PACKED:
+        PACKED[name] = packed(figure)
+    return PACKED[name]
+
+
 def compare_figure(name, got, expected, problems):
     if not isinstance(got, list) or len(got) != len(expected):
         problems.append(f'{name}: {len(got) if isinstance(got, list) else got!r} vertices, '
                         f'expected {len(expected)}')
         return
+    # Nearly every figure is right: one comparison of bytes says so, and only a wrong one is taken apart.
+    if all(isinstance(g, list) and len(g) == 4 and None not in g for g in got):
+        try:
+            if packed(got) == packed_expected(name, expected):
+                return
+        except (OverflowError, struct.error):
+            pass
     for i, (g, e) in enumerate(zip(got, expected)):
         if not isinstance(g, list) or len(g) != 4 or any(v is None for v in g):
             problems.append(f'{name}[{i}]: {g!r} is not [x, y, z, color]')
@@ -191,17 +234,11 @@ def compare_matrix(name, got, expected, relative, problems):
             problems.append(f'{element}: {g!r}, expected {e!r} within {tolerance:.3g}')
 
 
-def check_run(tool, args, frame, size, figures, spins):
-    run = subprocess.run([tool] + args, capture_output=True, text=True, timeout=30)
-    where = ' '.join(args) or '(no arguments)'
-    if run.returncode != 0 or run.stderr:
-        return [f'{where}: exit {run.returncode}, stderr {run.stderr!r}']
-    try:
-        got = parse(run.stdout)
-    except ValueError as error:
-        return [f'{where}: output is not JSON: {error}']
+def check_frame(got, frame, size, figures, spins):
     problems = []
     keys = {'frame', 'spin_degrees', 'axis', 'rim', 'cone', 'world', 'projection'}
+    if not isinstance(got, dict):
+        return [f'frame {frame}: {type(got).__name__} where an object belongs']
     if set(got) != keys:
         problems.append(f'keys {sorted(got)}, expected {sorted(keys)}')
     if got.get('frame') != frame:
@@ -211,9 +248,31 @@ def check_run(tool, args, frame, size, figures, spins):
         problems.append(f'spin_degrees {got.get("spin_degrees")!r}, expected {degrees}')
     for name, expected in figures.items():
         compare_figure(name, got.get(name), expected, problems)
-    compare_matrix('world', got.get('world'), spin_world(degrees), False, problems)
+    compare_matrix('world', got.get('world'), spin_world_of(degrees), False, problems)
     compare_matrix('projection', got.get('projection'), ortho_projection(*size), True, problems)
-    return [f'{where}: {p}' for p in problems]
+    return problems
+
+
+def check_run(tool, args, frames, size, figures, spins):
+    """One run of the tool; `frames` is None for a run that prints one frame's object (frame 0 unless
+    the arguments say otherwise), else the list of frames whose array it prints."""
+    run = subprocess.run([tool] + args, capture_output=True, text=True, timeout=120)
+    where = ' '.join(args) or '(no arguments)'
+    if run.returncode != 0 or run.stderr:
+        return [f'{where}: exit {run.returncode}, stderr {run.stderr!r}']
+    try:
+        got = parse(run.stdout)
+    except ValueError as error:
+        return [f'{where}: output is not JSON: {error}']
+    if frames is None:
+        frame = int(args[args.index('--frame') + 1]) if '--frame' in args else 0
+        return [f'{where}: {p}' for p in check_frame(got, frame, size, figures, spins)]
+    if not isinstance(got, list) or len(got) != len(frames):
+        return [f'{where}: {len(got) if isinstance(got, list) else type(got).__name__} frames, expected {len(frames)}']
+    problems = []
+    for frame, one in zip(frames, got):
+        problems += [f'{where}, frame {frame}: {p}' for p in check_frame(one, frame, size, figures, spins)]
+    return problems
 
 
 def main():
@@ -227,19 +286,24 @@ def main():
         'rim': rim_circle(radius, RIM_SEGMENTS, CONE_COLOR),
         'cone': cone_lines(radius, CONE_LINES, CONE_COLOR),
     }
-    spins = {frame: spin_after(frame) for frame in FRAMES if frame <= 360}
+    spins = spin_clock(len(REVOLUTION))
     spins[1000000] = spin_after(1000000)
 
-    # Every frame of a revolution and beyond, each with one of the sizes in turn, so that every size
-    # meets several spin values; and once with the defaults.
-    runs = [([], 0, (800, 600))]
-    for i, frame in enumerate(FRAMES):
-        size = SIZES[i % len(SIZES)]
-        runs.append((['--frame', str(frame), '--size', f'{size[0]}x{size[1]}'], frame, size))
+    # Single frames as a user asks for them, the defaults among them; every frame of a revolution and one
+    # beyond at the default size; and for each size in turn a range with a step, so that every size meets
+    # many spin values and every frame meets some size other than the default.
+    runs = [([], None, (800, 600)), (['--frame', '1000000', '--size', '1x1'], None, (1, 1)),
+            (['--size', '333x777', '--frame', '359'], None, (333, 777)),
+            (['--frames', f'0:{len(REVOLUTION)}'], REVOLUTION, (800, 600))]
+    for i, size in enumerate(SIZES):
+        frames = REVOLUTION[i::len(SIZES)]
+        runs.append((['--frames', f'{i}:{len(REVOLUTION)}:{len(SIZES)}', '--size', f'{size[0]}x{size[1]}'],
+                     frames, size))
 
-    problems = []
-    for args, frame, size in runs:
-        problems += check_run(tool, args, frame, size, figures, spins)
+    # A few runs at a time: under Wine, starting a process costs more than the whole check of its output.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        results = pool.map(lambda run: check_run(tool, *run, figures, spins), runs)
+        problems = [problem for result in results for problem in result]
     for problem in problems[:40]:
         print(problem)
     if len(problems) > 40:

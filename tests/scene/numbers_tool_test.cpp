@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--size", "800X600"}, std::vector<std::string>{"--size", "800"},
                       std::vector<std::string>{"--size", "800x600x2"},
                       std::vector<std::string>{"--size", "800 x600"}, std::vector<std::string>{"--size", ""},
-                      std::vector<std::string>{"--frame", "5", "--bogus"}));
+                      std::vector<std::string>{"--frame", "5", "--bogus"},
+                      std::vector<std::string>{"--frames", "5:5"}, std::vector<std::string>{"--frames", "6:5"},
+                      std::vector<std::string>{"--frames", "5:6:0"}, std::vector<std::string>{"--frames", "0:1000001"},
+                      std::vector<std::string>{"--frames", "1:2:3:4"}, std::vector<std::string>{"--frames", ":5"},
+                      std::vector<std::string>{"--frames", "5:"}, std::vector<std::string>{"--frames", "0:5:-1"}));
 
 struct GoodCall {
   std::vector<std::string> args;
