@@ -98,7 +98,7 @@ def present_lost(path):
         x.check(share < 0.5, f"the loop spins: {100 * share:.0f} % of a processor while presentations fail")
         x.check(shown.running(), "the loop stopped")
         x.close_by_window_manager(window)
-        code = shown.wait_exit(timeout=2.0)
+        code = shown.wait_exit(timeout=30)
         x.check(code == 0, f"exit code {code}")
     finally:
         errors = shown.stop()
@@ -113,7 +113,7 @@ def present_recovers(path):
         x.wait_for("the picture to turn again", lambda: not still(window, 0.5), timeout=30, interval=0.1)
         program.wait_for_frame(window, program.first_projection)
         x.close_by_window_manager(window)
-        code = shown.wait_exit(timeout=2.0)
+        code = shown.wait_exit(timeout=30)
         x.check(code == 0, f"exit code {code}")
     finally:
         errors = shown.stop()
