@@ -51,6 +51,7 @@ struct WindowRecord {
 
   bool visible = false;
   bool everShown = false;
+  bool mapOutstanding = false;  // shown while the window manager had not yet mapped it
   bool destroying = false;
   Placement placement = Placement::Restored;
   // The client area in screen coordinates while not minimised, and the frame around it.
@@ -90,6 +91,11 @@ bool StartDisplay();
 bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
 // Puts the class name where the display system keeps one (X11's WM_CLASS).
 void SetDisplayWindowClass(SDL_Window* window, const std::wstring& className);
+// Asks the display to map the window and waits a bounded time for it; false when the map is still
+// outstanding then (a window manager that does not carry it out), so that SDL's blocking show is skipped.
+bool MapOnDisplay(SDL_Window* window);
+// Takes back a map that is still outstanding, or undoes one that SDL has not heard of.
+void WithdrawFromDisplay(SDL_Window* window);
 // Destroys every window without telling its procedure and stops the display, at the program's end.
 void ShutDown();
 void ForgetCursors();

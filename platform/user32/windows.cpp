@@ -98,7 +98,8 @@ void MakeVisible(HWND hwnd) {
   SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
   window = LookUpWindow(hwnd);
   if (window == nullptr) return;
-  SDL_ShowWindow(window->sdlWindow);
+  window->mapOutstanding = !MapOnDisplay(window->sdlWindow);
+  if (!window->mapOutstanding) SDL_ShowWindow(window->sdlWindow);
   window->visible = true;
   if (!window->everShown) {
     window->everShown = true;
@@ -115,7 +116,12 @@ void MakeHidden(HWND hwnd) {
   SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
   window = LookUpWindow(hwnd);
   if (window == nullptr) return;
-  SDL_HideWindow(window->sdlWindow);
+  if (window->mapOutstanding && (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) == 0) {
+    WithdrawFromDisplay(window->sdlWindow);
+  } else {
+    SDL_HideWindow(window->sdlWindow);
+  }
+  window->mapOutstanding = false;
   window->visible = false;
 }
 
