@@ -19,6 +19,7 @@
 #include "scene/projection.h"
 #include "render/frame_values.h"
 #include "scene/spin.h"
+#include "tools/version/version_request.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ void AppendMatrix(std::string* out, const char* name, const D3DXMATRIX& matrix) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-numbers");
   Request request;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
