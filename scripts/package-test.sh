@@ -174,6 +174,12 @@ grep -q 'd3dx9_43.dll' "$work/zip/$folder/README-windows.txt" && grep -q 'Direct
   fail "README-windows.txt does not say where d3dx9_43.dll comes from"
 
 unpacked=$work/zip/$folder
+# The shipped program, stripped, still carries its manifest and the project's version record.
+for check in "manifest $unpacked/brevandil.exe" "version $unpacked/brevandil.exe $version"; do
+  # shellcheck disable=SC2086 # the check's words are its arguments
+  python3 tests/windows/pe_check.py $check >"$work/pe_check.log" 2>&1 && pass "the zip's brevandil.exe: ${check%% *}" ||
+    { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: ${check%% *}"; }
+done
 windows_checks() {
   local status=0
   for tool in brevandil-capture brevandil-numbers; do
