@@ -56,23 +56,22 @@ if [ -f "$overrides" ]; then
 fi
 
 control() { dpkg-deb --field "$deb" "$1"; }
+before=$failures
 [ "$(control Package)" = brevandil ] && [ "$(control Version)" = "$version" ] && [ "$(control Architecture)" = amd64 ] ||
   fail "control: package $(control Package), version $(control Version), architecture $(control Architecture)"
 for field in Maintainer Section Description; do
   [ -n "$(control "$field")" ] || fail "control: no $field"
 done
-# Taken from the linked libraries by dpkg-shlibdeps: each library's package, most with the version that
-# its symbols need (the C and C++ runtimes, SDL, giflib always do).
+# Taken from the linked libraries by dpkg-shlibdeps: each library's package, with the version its symbols
+# need where the library's shlibs say one (libx11-6's say none).
 depends=$(control Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libgif7 libx11-6; do
-  pattern=$(sed 's/[+.]/\\&/g' <<<"$library")
-  grep -Eq "(^|, )$pattern( \(|,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
+for wanted in 'libc6 (>=' 'libstdc++6 (>=' 'libsdl2-2.0-0 (>=' 'libgif7 (>=' 'libx11-6'; do
+  case ", $depends," in
+    *", $wanted"[\ ,]*) ;;
+    *) fail "Depends lacks '$wanted': $depends" ;;
+  esac
 done
-for library in libc6 libstdc++6 libsdl2-2.0-0 libgif7; do
-  pattern=$(sed 's/[+.]/\\&/g' <<<"$library")
-  grep -Eq "(^|, )$pattern \(>= [^)]+\)" <<<"$depends" || fail "Depends has no version for $library: $depends"
-done
-pass "control: $(control Package) $(control Version), section $(control Section), depends $depends"
+[ "$failures" -eq "$before" ] && pass "control: $(control Package) $(control Version), section $(control Section), depends $depends"
 
 expected_files="./usr/bin/brevandil
 ./usr/bin/brevandil-capture
@@ -128,13 +127,14 @@ command=$(key Exec)
 [ "$(command -v "$command")" = "$root/usr/bin/brevandil" ] || fail "the entry's command '$command' is not the installed brevandil"
 
 # The icons are the program's frame: the installed brevandil-capture draws them again, byte for byte.
+before=$failures
 icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' packaging/debian_package.cmake)
 for size in 32 48 64 128 256; do
   brevandil-capture --frame "$icon_frame" --size "${size}x$size" --out "$work/icon-$size.png" &&
     cmp -s "$work/icon-$size.png" "$root/usr/share/icons/hicolor/${size}x$size/apps/brevandil.png" ||
     fail "the ${size}x$size icon is not frame $icon_frame as brevandil-capture draws it"
 done
-pass "the icons are frame $icon_frame of the program at 32, 48, 64, 128 and 256 pixels"
+[ "$failures" -eq "$before" ] && pass "the icons are frame $icon_frame of the program at 32, 48, 64, 128 and 256 pixels"
 
 for tool in brevandil-capture brevandil-numbers; do
   python3 tests/version/check_version.py --expect "$tool $version" -- "$tool" && pass "$tool --version" ||
