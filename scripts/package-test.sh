@@ -42,7 +42,7 @@ else
 fi
 
 # --- the .deb as a file -------------------------------------------------------------------------------
-if lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+if timeout 300 lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
   pass "lintian: no error, no warning"
 else
   cat "$work/lintian.log" >&2
