@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench|windows
+# Usage: scripts/install-deps.sh run|test|bench|windows|package
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows
-make                        run test bench windows
-g++                         run test bench
-pkg-config                  run test bench
-libsdl2-dev                 run test bench
-libx11-dev                  run test bench
-libpng-dev                  run test bench
-libgif-dev                  run test bench
-libstb-dev                  run test bench
-libgtest-dev                test bench
-googletest                  test bench windows
-python3                     test bench windows
+cmake                       run test bench windows package
+make                        run test bench windows package
+g++                         run test bench package
+pkg-config                  run test bench package
+libsdl2-dev                 run test bench package
+libx11-dev                  run test bench package
+libpng-dev                  run test bench package
+libgif-dev                  run test bench package
+libstb-dev                  run test bench package
+libgtest-dev                test bench package
+googletest                  test bench windows package
+python3                     test bench windows package
 xvfb                        test bench windows
 gdb                         test bench windows
 xauth                       test bench
@@ -29,9 +29,9 @@ imagemagick                 test windows
 valgrind                    test
 clang                       test
 libclang-rt-14-dev          test
-g++-mingw-w64-x86-64-posix  test bench windows
-mingw-w64-x86-64-dev        test bench windows
-binutils-mingw-w64-x86-64   test bench windows
+g++-mingw-w64-x86-64-posix  test bench windows package
+mingw-w64-x86-64-dev        test bench windows package
+binutils-mingw-w64-x86-64   test bench windows package
 wine                        test bench windows
 wine64                      test bench windows
 libgl1                      test bench windows
@@ -43,10 +43,14 @@ libxi6                      test bench windows
 libxcursor1                 test bench windows
 libxinerama1                test bench windows
 libxcomposite1              test bench windows
+dpkg-dev                    test package
+file                        test package
+lintian                     test
+desktop-file-utils          test
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench|windows}
+target=${1:?usage: install-deps.sh run|test|bench|windows|package}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tools/bench/frame_loop.h"
+#include "tools/version/version_request.h"
 
 #if BREVANDIL_BENCH_OWN_LAYER
 #include "tools/bench/frame_parts.h"
@@ -120,6 +121,7 @@ int RunLoop(double seconds, const std::string& label) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-bench");
   bool parts = false;
   long long longRunFrames = 0;
   double loopSeconds = 0;

@@ -8,6 +8,7 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_capture.h"
 #include "tools/capture/png_encoding.h"
+#include "tools/version/version_request.h"
 
 #if BREVANDIL_CAPTURE_GIF
 #include "tools/capture/gif_encoding.h"
@@ -93,6 +94,7 @@ bool EncodeMotion(const CaptureOptions& options, std::vector<unsigned char>* byt
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-capture");
   CaptureOptions options;
   std::string error;
   if (!ParseCaptureOptions(CommandLineArguments(argc, argv), &options, &error)) {

@@ -19,6 +19,7 @@
 #include "scene/projection.h"
 #include "render/frame_values.h"
 #include "scene/spin.h"
+#include "tools/version/version_request.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ void AppendFrame(std::string* out, unsigned long frame, INT width, INT height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-numbers");
   Request request;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];

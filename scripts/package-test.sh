@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The packaging tier: builds the packages as `make package` does (scripts/package.sh, reusing the linux
+# and windows builds) and checks them the way the systems that take them do:
+#   - the .deb: lintian with no error and no warning (a warning that is right as it stands goes, with its
+#     reason on the line above, into packaging/debian/lintian-overrides, installed for lintian to read),
+#     exactly the files a user needs, a control file with dependencies taken from the linked libraries;
+#   - installed by dpkg into a throw-away root whose package database is this machine's, so that the
+#     dependencies are checked against what is really installed, and nothing on this machine changes;
+#   - its desktop entry through desktop-file-validate, its icons are the program's own frame, and the
+#     entry's command, found on PATH, opens the window with the right picture and closes with 0;
+#   - removed again, leaving nothing behind;
+#   - the Windows zip: exactly its files, and its brevandil.exe run under Wine with the same checks.
+# Every installed tool answers --version with the project's version.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+started=$(date +%s)
+scripts/install-deps.sh test
+linux_build=${BREVANDIL_LINUX_BUILD_DIR:-build/linux}
+windows_build=${BREVANDIL_WINDOWS_BUILD_DIR:-build/windows}
+scripts/package.sh
+# The Windows program check finds and moves the window from a probe of the Windows test build.
+cmake --build "$windows_build" --parallel 4 --target window_probe >/dev/null
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brevandil-package-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "package-test: FAILED: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "package-test: ok: $*"; }
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$linux_build/CMakeCache.txt")
+deb=build/packages/brevandil_${version}_amd64.deb
+zip=build/packages/brevandil-${version}-windows-x64.zip
+[ -n "$version" ] && [ -f "$deb" ] && [ -f "$zip" ] || { fail "no packages for version '$version' in build/packages"; exit 1; }
+
+# --- the sums -----------------------------------------------------------------------------------------
+if [ "$(cd build/packages && sha256sum --quiet -c SHA256SUMS && cut -d' ' -f3 SHA256SUMS | sort | tr '\n' ' ')" = \
+     "$(basename "$zip") $(basename "$deb") " ]; then
+  pass "SHA256SUMS holds both packages and matches them"
+else
+  fail "SHA256SUMS does not list exactly the two packages with their sums"
+fi
+
+# --- the .deb as a file -------------------------------------------------------------------------------
+if timeout 300 lintian --no-cfg --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1; then
+  pass "lintian: no error, no warning"
+else
+  cat "$work/lintian.log" >&2
+  fail "lintian"
+fi
+overrides=packaging/debian/lintian-overrides
+if [ -f "$overrides" ]; then
+  # Every override has its reason: the line before it is a comment.
+  unexplained=$(awk '!/^#/ && NF && prev !~ /^#/ { print } { prev = $0 }' "$overrides")
+  [ -z "$unexplained" ] && pass "every lintian override has a reason" || fail "overrides without a reason: $unexplained"
+fi
+
+control() { dpkg-deb --field "$deb" "$1"; }
+before=$failures
+[ "$(control Package)" = brevandil ] && [ "$(control Version)" = "$version" ] && [ "$(control Architecture)" = amd64 ] ||
+  fail "control: package $(control Package), version $(control Version), architecture $(control Architecture)"
+for field in Maintainer Section Description; do
+  [ -n "$(control "$field")" ] || fail "control: no $field"
+done
+# Taken from the linked libraries by dpkg-shlibdeps: each library's package, with the version its symbols
+# need where the library's shlibs say one (libx11-6's say none).
+depends=$(control Depends)
+for wanted in 'libc6 (>=' 'libstdc++6 (>=' 'libsdl2-2.0-0 (>=' 'libgif7 (>=' 'libx11-6'; do
+  case ", $depends," in
+    *", $wanted"[\ ,]*) ;;
+    *) fail "Depends lacks '$wanted': $depends" ;;
+  esac
+done
+[ "$failures" -eq "$before" ] && pass "control: $(control Package) $(control Version), section $(control Section), depends $depends"
+
+expected_files="./usr/bin/brevandil
+./usr/bin/brevandil-capture
+./usr/bin/brevandil-numbers
+./usr/share/applications/brevandil.desktop
+./usr/share/doc/brevandil/LICENSE
+./usr/share/doc/brevandil/README.md
+./usr/share/doc/brevandil/changelog.gz
+./usr/share/doc/brevandil/copyright
+./usr/share/icons/hicolor/128x128/apps/brevandil.png
+./usr/share/icons/hicolor/256x256/apps/brevandil.png
+./usr/share/icons/hicolor/32x32/apps/brevandil.png
+./usr/share/icons/hicolor/48x48/apps/brevandil.png
+./usr/share/icons/hicolor/64x64/apps/brevandil.png
+./usr/share/man/man1/brevandil-capture.1.gz
+./usr/share/man/man1/brevandil-numbers.1.gz
+./usr/share/man/man1/brevandil.1.gz"
+[ -f "$overrides" ] && expected_files=$(printf '%s\n./usr/share/lintian/overrides/brevandil' "$expected_files")
+files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
+if [ "$files" = "$(LC_ALL=C sort <<<"$expected_files")" ]; then
+  pass "the .deb holds exactly the program, its tools, menu entry, icons, manual pages and documents"
+else
+  diff <(LC_ALL=C sort <<<"$expected_files") <(echo "$files") >&2 || true
+  fail "the .deb's files differ from the expected list (< expected, > found)"
+fi
+
+# --- installed into a throw-away root -----------------------------------------------------------------
+root=$work/root
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+cp /var/lib/dpkg/status "$admin/status"
+touch "$admin/available"
+# The packages' file lists stay on this machine; empty ones keep dpkg from warning about each.
+dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ { print $2 }' |
+  while read -r package; do : >"$admin/info/$package.list"; done
+in_root() { dpkg --root="$root" --log="$work/dpkg.log" "$@"; }
+if in_root -i "$deb" >"$work/dpkg-install.log" 2>&1 && [ "$(dpkg-query --admindir="$admin" -W -f='${Status}' brevandil)" = "install ok installed" ]; then
+  pass "dpkg installs it, its dependencies met by this machine's packages"
+else
+  cat "$work/dpkg-install.log" >&2
+  fail "dpkg could not install the package"
+fi
+
+entry=$root/usr/share/applications/brevandil.desktop
+desktop-file-validate "$entry" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] &&
+  pass "desktop-file-validate: the desktop entry is valid" || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+key() { sed -n "s/^$1=//p" "$entry"; }
+[ "$(key Name)" = Brevandil ] && [ -n "$(key Comment)" ] && [ "$(key Icon)" = brevandil ] ||
+  fail "desktop entry: Name '$(key Name)', Comment '$(key Comment)', Icon '$(key Icon)'"
+
+export PATH=$root/usr/bin:$PATH
+command=$(key Exec)
+[ "$(command -v "$command")" = "$root/usr/bin/brevandil" ] || fail "the entry's command '$command' is not the installed brevandil"
+
+# The icons are the program's frame: the installed brevandil-capture draws them again, byte for byte.
+before=$failures
+icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' packaging/debian_package.cmake)
+for size in 32 48 64 128 256; do
+  brevandil-capture --frame "$icon_frame" --size "${size}x$size" --out "$work/icon-$size.png" &&
+    cmp -s "$work/icon-$size.png" "$root/usr/share/icons/hicolor/${size}x$size/apps/brevandil.png" ||
+    fail "the ${size}x$size icon is not frame $icon_frame as brevandil-capture draws it"
+done
+[ "$failures" -eq "$before" ] && pass "the icons are frame $icon_frame of the program at 32, 48, 64, 128 and 256 pixels"
+
+for tool in brevandil-capture brevandil-numbers; do
+  python3 tests/version/check_version.py --expect "$tool $version" -- "$tool" && pass "$tool --version" ||
+    fail "$tool --version"
+done
+
+mkdir -p "$work/pictures"
+if BREVANDIL_E2E_PICTURES=$work/pictures scripts/e2e-display.sh --timeout 90 -- \
+     python3 tests/e2e/brevandil_test.py --program "$command" --case close; then
+  pass "'$command' from PATH shows the cone in its window and exits with 0 when closed"
+else
+  cp -r "$work/pictures" build/packages/failed-pictures 2>/dev/null || true
+  fail "'$command' from PATH (pictures kept in build/packages/failed-pictures)"
+fi
+
+if in_root --purge brevandil >"$work/dpkg-remove.log" 2>&1 && [ -z "$(find "$root" -path "$root/var" -prune -o -type f -print)" ] &&
+   [ -z "$(dpkg-query --admindir="$admin" -W -f='${Status}' brevandil 2>/dev/null | grep -v not-installed)" ]; then
+  pass "dpkg removes it and nothing of it is left"
+else
+  cat "$work/dpkg-remove.log" >&2
+  find "$root" -path "$root/var" -prune -o -type f -print >&2
+  fail "removal"
+fi
+
+# --- the Windows zip ----------------------------------------------------------------------------------
+folder=brevandil-${version}-windows-x64
+listed=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
+expected_zip=$(printf "$folder/%s\n" LICENSE.txt README-windows.txt README.md brevandil-capture.exe brevandil-numbers.exe brevandil.exe | LC_ALL=C sort)
+if [ "$listed" = "$expected_zip" ]; then
+  pass "the zip holds exactly $folder/ with the program, its tools and its three documents"
+else
+  diff <(echo "$expected_zip") <(echo "$listed") >&2 || true
+  fail "the zip's files differ from the expected list (< expected, > found)"
+fi
+python3 -m zipfile -e "$zip" "$work/zip"
+grep -q 'd3dx9_43.dll' "$work/zip/$folder/README-windows.txt" && grep -q 'DirectX End-User Runtime' "$work/zip/$folder/README-windows.txt" ||
+  fail "README-windows.txt does not say where d3dx9_43.dll comes from"
+
+unpacked=$work/zip/$folder
+# The shipped program, stripped, still carries its manifest and the project's version record.
+for check in "manifest $unpacked/brevandil.exe" "version $unpacked/brevandil.exe $version"; do
+  # shellcheck disable=SC2086 # the check's words are its arguments
+  python3 tests/windows/pe_check.py $check >"$work/pe_check.log" 2>&1 && pass "the zip's brevandil.exe: ${check%% *}" ||
+    { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: ${check%% *}"; }
+done
+windows_checks() {
+  local status=0
+  for tool in brevandil-capture brevandil-numbers; do
+    python3 tests/version/check_version.py --expect "$tool $version" -- scripts/wine-run.sh "$unpacked/$tool.exe" ||
+      { echo "package-test: $tool.exe --version" >&2; status=1; }
+  done
+  python3 tests/windows/program_test.py --wine-run scripts/wine-run.sh --program "$unpacked/brevandil.exe" \
+    --probe "$windows_build/bin/window_probe.exe" --artifacts "$work/wine-artifacts" ||
+    { echo "package-test: the zip's brevandil.exe under Wine" >&2; status=1; }
+  return "$status"
+}
+mkdir -p "$work/wine-artifacts"
+export -f windows_checks
+export version unpacked windows_build work
+if timeout --kill-after=10 600 scripts/wine-session.sh bash -c windows_checks; then
+  pass "the zip's tools answer --version and its brevandil.exe shows the cone under Wine and exits with 0"
+else
+  cp -r "$work/wine-artifacts" build/packages/failed-wine-artifacts 2>/dev/null || true
+  fail "the zip under Wine (screenshots kept in build/packages/failed-wine-artifacts)"
+fi
+
+echo "package tier: $(($(date +%s) - started)) s"
+if [ "$failures" -ne 0 ]; then
+  echo "package-test: $failures check(s) failed" >&2
+  exit 1
+fi
