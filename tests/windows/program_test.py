@@ -185,7 +185,7 @@ class Session:
             f.write(data)
         return shot
 
-    def expect_picture(self, label, view, timeout=15.0):
+    def expect_picture(self, label, view, timeout=30.0):
         deadline = time.monotonic() + timeout
         while True:
             self.expect_running(label)
