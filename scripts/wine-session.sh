@@ -9,6 +9,17 @@
 #   of its processes and of the session's Wine processes, and ended; the exit code is then 124.
 #   BREVANDIL_WINEDEBUG=+d3d scripts/wine-session.sh ...   turns Wine's own logging back on.
 set -euo pipefail
+
+# Wine maps pages of its own at fixed addresses (the shared user data at 0x7ffe0000 among them) once its
+# loader runs, and the kernel places the loader's heap at a random offset above it: about one start in a
+# thousand, the heap has grown into that place first, and the process ends at once with exit code 1 ("failed
+# to map the shared user data", said only on Wine's error channel). Without address-space randomisation
+# the heap starts right after the loader and every start finds the same, free layout. The personality is
+# inherited by every process of the session: the Wine server and services, and each program under test.
+if (( (0x$(cat /proc/self/personality) & 0x0040000) == 0 )); then
+  exec setarch "$(uname -m)" --addr-no-randomize "$0" "$@"
+fi
+
 limit=3600
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -2,7 +2,7 @@
 // program on the same desktop would, reports where it is, and moves it through the states a user would:
 // resized, minimised, restored, closed.
 //
-//   window_probe CLASS TITLE find [TIMEOUT_MS]   waits for the window, then prints its state
+//   window_probe CLASS TITLE find [TIMEOUT_MS]   waits for the window to be shown, then prints its state
 //   window_probe CLASS TITLE resize WIDTH HEIGHT outer size, the position stays
 //   window_probe CLASS TITLE minimize | restore
 //   window_probe CLASS TITLE close               asks it to close, as the close box does
@@ -19,11 +19,13 @@
 
 namespace {
 
-HWND FindProgramWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
+// The window exists from CreateWindowExW on, before the program has shown it: a probe that looks for a
+// window to watch waits for it to be shown as well, or it would report the moment between the two.
+HWND FindProgramWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs, bool shown) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     const HWND window = FindWindowW(className, title);
-    if (window != nullptr || GetTickCount64() >= deadline) return window;
+    if ((window != nullptr && (!shown || IsWindowVisible(window))) || GetTickCount64() >= deadline) return window;
     Sleep(50);
   }
 }
@@ -62,7 +64,7 @@ int Run(int count, wchar_t** arguments) {
   int timeoutMs = 0;
   if (command == L"find" && count == 5 && !ReadNumber(arguments[4], &timeoutMs)) return Usage();
 
-  const HWND window = FindProgramWindow(arguments[1], arguments[2], static_cast<DWORD>(timeoutMs));
+  const HWND window = FindProgramWindow(arguments[1], arguments[2], static_cast<DWORD>(timeoutMs), command == L"find");
   if (window == nullptr) {
     std::fputs("window_probe: no such window\n", stderr);
     return 1;
