@@ -2,22 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string_view>
+
+#include "tools/command_line/command_line.h"
 
 namespace {
 
-// Plain decimal digits only: no sign, no spaces, no exponent, so that "-1", "+3" and "1e3" are refused.
-std::optional<std::int64_t> ParseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
+constexpr OptionSpec CaptureOptionSpecs[] = {
+    {"--frame", true}, {"--frames", true}, {"--out", true}, {"--size", true}, {"--delay", true},
+};
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -35,13 +28,6 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
                     [](char a, char b) {
                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
                     });
-}
-
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text);
-  quoted.push_back('\'');
-  return quoted;
 }
 
 bool ParseFrames(std::string_view text, CaptureOptions* out, std::string* error) {
@@ -77,21 +63,20 @@ bool ParseFrames(std::string_view text, CaptureOptions* out, std::string* error)
   return true;
 }
 
-bool ParseSize(std::string_view text, CaptureOptions* out, std::string* error) {
-  std::size_t at = text.find_first_of("xX");
-  if (at == std::string_view::npos || text.find_first_of("xX", at + 1) != std::string_view::npos) {
+bool ParseCaptureSize(std::string_view text, CaptureOptions* out, std::string* error) {
+  if (text.find_first_of("xX") == std::string_view::npos ||
+      text.find_first_of("xX") != text.find_last_of("xX")) {
     *error = "--size takes WxH such as 784x562, got " + Quoted(text);
     return false;
   }
-  const auto width = ParseWhole(text.substr(0, at), 1, MaxCaptureSide);
-  const auto height = ParseWhole(text.substr(at + 1), 1, MaxCaptureSide);
-  if (!width || !height) {
+  const auto size = ParseSize(text, 1, MaxCaptureSide);
+  if (!size) {
     *error = "--size: each side is a whole number of pixels from 1 to " + std::to_string(MaxCaptureSide) +
              ", got " + Quoted(text);
     return false;
   }
-  out->width = static_cast<int>(*width);
-  out->height = static_cast<int>(*height);
+  out->width = static_cast<int>(size->width);
+  out->height = static_cast<int>(size->height);
   return true;
 }
 
@@ -109,55 +94,20 @@ bool ParseDelay(std::string_view text, CaptureOptions* out, std::string* error) 
 }  // namespace
 
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options, std::string* error) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      *options = CaptureOptions{};
-      options->mode = CaptureMode::Help;
-      return true;
-    }
-  }
   if (args.empty()) {
     *error = "nothing to do: give --frame K or --frames A:B[:STEP], and --out F";
     return false;
   }
+  CommandLine line;
+  if (!ParseCommandLine(args, CaptureOptionSpecs, &line, error)) return false;
+  if (line.request == CommandRequest::Help) {
+    *options = CaptureOptions{};
+    options->mode = CaptureMode::Help;
+    return true;
+  }
 
   CaptureOptions parsed;
-  std::vector<std::string> seen;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-      *error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + Quoted(arg);
-      return false;
-    }
-    std::string_view name = arg;
-    std::string_view value;
-    bool hasValue = false;
-    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      hasValue = true;
-    }
-
-    if (name != "--frame" && name != "--frames" && name != "--out" && name != "--size" && name != "--delay") {
-      *error = "unknown option " + Quoted(name);
-      return false;
-    }
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-      *error = std::string(name) + " is given more than once";
-      return false;
-    }
-    seen.emplace_back(name);
-
-    // A following option is never taken as a value: "--out --size 4x4" lacks its file name.
-    if (!hasValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-      value = args[++i];
-      hasValue = true;
-    }
-    if (!hasValue || value.empty()) {
-      *error = std::string(name) + " needs a value";
-      return false;
-    }
-
+  for (const auto& [name, value] : line.given) {
     if (name == "--frame") {
       const auto frame = ParseWhole(value, 0, MaxFrameNumber);
       if (!frame) {
@@ -172,15 +122,15 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
       if (!ParseFrames(value, &parsed, error)) return false;
       parsed.mode = CaptureMode::Motion;
     } else if (name == "--out") {
-      parsed.outPath = std::string(value);
+      parsed.outPath = value;
     } else if (name == "--size") {
-      if (!ParseSize(value, &parsed, error)) return false;
+      if (!ParseCaptureSize(value, &parsed, error)) return false;
     } else if (!ParseDelay(value, &parsed, error)) {
       return false;
     }
   }
 
-  const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  const auto given = [&](std::string_view name) { return line.Has(name); };
   if (given("--frame") && given("--frames")) {
     *error = "--frame and --frames exclude each other";
     return false;

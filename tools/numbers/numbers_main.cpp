@@ -1,6 +1,6 @@
 // brevandil-numbers: the whole picture of one frame as numbers, without a device or a window.
 //
-//   brevandil-numbers [--frame K] [--size WxH]
+//   brevandil-numbers [--frame K] [--size WxH]   (the rules of tools/command_line)
 //
 // prints one JSON object: the frame, the spin clock after K steps from 0, the three figures as the
 // frame renderer builds them ([x, y, z, color] per vertex), and the world matrix of the cone and the
@@ -9,8 +9,8 @@
 // that is not finite is printed as null.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,50 +19,55 @@
 #include "scene/projection.h"
 #include "render/frame_values.h"
 #include "scene/spin.h"
+#include "tools/command_line/command_line.h"
+#include "tools/command_line/tool_output.h"
 
 namespace {
 
+constexpr const char* Tool = "brevandil-numbers";
 constexpr const char* Usage =
-    "usage: brevandil-numbers [--frame K] [--size WxH]  (K from 0 to 1000000, default 0; "
-    "W and H from 0 to 2147483647, default 800x600)";
-constexpr unsigned long long MaxFrame = 1000000;
-constexpr unsigned long long MaxExtent = 2147483647;
+    "Usage: brevandil-numbers [--frame K] [--size WxH]\n"
+    "\n"
+    "Prints, as one JSON object, everything frame K draws with for a client area of W x H: the spin angle,\n"
+    "the vertices of the three figures, the world matrix and the projection.\n"
+    "\n"
+    "  --frame K    the frame, 0 to 2147483647 (default 0): the spin clock advanced K times from the start\n"
+    "  --size WxH   the client area, each side 0 to 2147483647 (default 800x600)\n"
+    "  --help       this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 bad arguments.\n";
+constexpr std::int64_t MaxFrame = 2147483647;
+constexpr std::int64_t MaxExtent = 2147483647;
+
+constexpr OptionSpec NumberOptions[] = {{"--frame", true}, {"--size", true}};
 
 struct Request {
-  unsigned long frame = 0;
+  std::int64_t frame = 0;
   INT width = 800;
   INT height = 600;
 };
 
-// A whole number written in decimal digits only, no sign, no spaces, at most `max`.
-bool ParseWhole(const std::string& text, unsigned long long max, unsigned long long* value) {
-  if (text.empty()) return false;
-  unsigned long long result = 0;
-  for (char digit : text) {
-    if (digit < '0' || digit > '9') return false;
-    result = result * 10 + static_cast<unsigned long long>(digit - '0');
-    if (result > max) return false;
+bool ParseRequest(const CommandLine& line, Request* request, std::string* error) {
+  if (const std::string* frame = line.Value("--frame")) {
+    const auto value = ParseWhole(*frame, 0, MaxFrame);
+    if (!value) {
+      *error = "--frame: the frame number is a whole number from 0 to " + std::to_string(MaxFrame) + ", got " +
+               Quoted(*frame);
+      return false;
+    }
+    request->frame = *value;
   }
-  *value = result;
-  return true;
-}
-
-bool ParseSize(const std::string& text, INT* width, INT* height) {
-  const std::string::size_type cross = text.find('x');
-  if (cross == std::string::npos) return false;
-  unsigned long long w = 0, h = 0;
-  if (!ParseWhole(text.substr(0, cross), MaxExtent, &w) || !ParseWhole(text.substr(cross + 1), MaxExtent, &h)) {
-    return false;
+  if (const std::string* size = line.Value("--size")) {
+    const auto value = ParseSize(*size, 0, MaxExtent);
+    if (!value) {
+      *error = "--size takes WxH, each side a whole number from 0 to " + std::to_string(MaxExtent) + ", got " +
+               Quoted(*size);
+      return false;
+    }
+    request->width = static_cast<INT>(value->width);
+    request->height = static_cast<INT>(value->height);
   }
-  *width = static_cast<INT>(w);
-  *height = static_cast<INT>(h);
   return true;
-}
-
-// The reason goes on the same line as the usage, so that a bad call gets exactly one line.
-int Refuse(const std::string& reason) {
-  std::fprintf(stderr, "brevandil-numbers: %s; %s\n", reason.c_str(), Usage);
-  return 2;
 }
 
 void AppendFloat(std::string* out, FLOAT value) {
@@ -106,27 +111,18 @@ void AppendMatrix(std::string* out, const char* name, const D3DXMATRIX& matrix) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  CommandLine line;
   Request request;
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      std::printf("%s\n", Usage);
-      return 0;
-    }
-    if (flag != "--frame" && flag != "--size") return Refuse("unknown argument '" + flag + "'");
-    if (i + 1 >= argc) return Refuse(flag + " needs a value");
-    const std::string value = argv[++i];
-    if (flag == "--frame") {
-      unsigned long long frame = 0;
-      if (!ParseWhole(value, MaxFrame, &frame)) return Refuse("bad frame '" + value + "'");
-      request.frame = static_cast<unsigned long>(frame);
-    } else if (!ParseSize(value, &request.width, &request.height)) {
-      return Refuse("bad size '" + value + "'");
-    }
+  std::string error;
+  if (!ParseCommandLine(CommandLineArguments(argc, argv), NumberOptions, &line, &error) ||
+      !ParseRequest(line, &request, &error)) {
+    return ReportFailure(Tool, ExitUsage, error + " (see --help)");
+  }
+  if (line.request == CommandRequest::Help) {
+    return WriteStandardOutput(Usage, &error) ? ExitDone : ReportFailure(Tool, ExitFailed, error);
   }
 
-  SpinDegrees = 0.0f;
-  for (unsigned long frame = 0; frame < request.frame; ++frame) AdvanceSpin();
+  SetSpinAfterSteps(request.frame);
 
   std::string out = "{\n  \"frame\": " + std::to_string(request.frame) + ",\n  \"spin_degrees\": ";
   AppendFloat(&out, SpinDegrees);
@@ -141,8 +137,5 @@ int main(int argc, char** argv) {
   out += ",\n";
   AppendMatrix(&out, "projection", OrthoProjection(request.width, request.height));
   out += "\n}\n";
-
-  std::fputs(out.c_str(), stdout);
-  // A full disk or a closed pipe is the only way this can fail; say so through the exit code.
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  return WriteStandardOutput(out, &error) ? ExitDone : ReportFailure(Tool, ExitFailed, error);
 }
