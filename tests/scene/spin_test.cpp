@@ -88,8 +88,8 @@ TEST_F(SpinClock, SettingItAfterKStepsEqualsTakingThem) {
   const struct {
     std::int64_t steps;
     FLOAT degrees;
-  } far[] = {{1000000, 280}, {2147483647, 127}, {2147483648LL * 360 + 5, 5}, {std::int64_t{1} << 62, 184}};
-  for (const auto& c : far) {
+  } distant[] = {{1000000, 280}, {2147483647, 127}, {2147483648LL * 360 + 5, 5}, {std::int64_t{1} << 62, 184}};
+  for (const auto& c : distant) {
     SetSpinAfterSteps(c.steps);
     EXPECT_EQ(SpinDegrees, c.degrees) << c.steps << " steps";
   }

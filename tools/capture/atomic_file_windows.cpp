@@ -89,7 +89,10 @@ bool AtomicFile::Open(const std::string& target, std::string* error, bool) {
   display_ = target;
   target_ = PathFromUtf8(target);
   if (IsDeviceName(target_.filename())) {
-    *error = Failure("'" + Utf8Of(target_.filename()) + "' names a device on Windows, not a file");
+    // Appended piece by piece: GCC 12 warns wrongly about a chain of operator+ on strings here.
+    std::string reason(1, '\'');
+    reason.append(Utf8Of(target_.filename())).append("' names a device on Windows, not a file");
+    *error = Failure(reason);
     return false;
   }
   const DWORD attributes = GetFileAttributesW(target_.c_str());
