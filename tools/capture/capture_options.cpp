@@ -184,7 +184,8 @@ std::string CaptureUsage(bool gifAvailable) {
       "                       hundredths of a second, so MS is rounded to the nearest 10 ms, 5 rounding up\n"
       "  --help               this text\n"
       "\n"
-      "Frame numbers run from 0 to 2147483647. The same arguments always give the same bytes.\n"
+      "Each option is given once, as --name VALUE or --name=VALUE. Frame numbers run from 0 to 2147483647.\n"
+      "The same arguments always give the same bytes.\n"
       "Exit status: 0 done, 1 the picture could not be drawn or written, 2 bad arguments.\n";
   if (!gifAvailable) usage += "This build writes PNG only: --frames needs a build with giflib.\n";
   return usage;
