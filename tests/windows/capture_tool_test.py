@@ -20,6 +20,9 @@ PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 # whether keep.png is replaced by a PNG.
 CASES = [
     ("replaces-whole", ["--frame", "5", "--size", "16x12", "--out", "{dir}/keep.png"], 0, None, True),
+    # The folder as the Linux side names it, forward slashes and all.
+    ("replaces-whole-forward-slashes", ["--frame", "5", "--size", "16x12", "--out", "{unix}/keep.png"], 0, None,
+     True),
     ("device-name-con", ["--frame", "5", "--size", "16x12", "--out", "{dir}/CON.png"], 1, "CON.png", False),
     ("device-name-nul", ["--frame", "5", "--size", "16x12", "--out", "{dir}/NUL.png"], 1, "NUL.png", False),
     ("device-name-com1", ["--frame", "5", "--size", "16x12", "--out", "{dir}/com1.png"], 1, "com1.png", False),
@@ -48,7 +51,7 @@ def check(wine_run, capture, case):
         with open(os.path.join(folder, "keep.png"), "wb") as keep:
             keep.write(OLD)
         args = [argument.replace("{dir}", windows_path(folder)).replace("/", "\\") if "{dir}" in argument
-                else argument for argument in arguments]
+                else argument.replace("{unix}", folder) for argument in arguments]
         run = subprocess.run([wine_run, capture, *args], stdin=subprocess.DEVNULL, capture_output=True,
                              timeout=120)
         errors = [line for line in run.stderr.decode("utf-8", "replace").splitlines()]

@@ -36,8 +36,11 @@ std::string SystemMessage(DWORD code) {
 
 std::string LastError() { return SystemMessage(GetLastError()); }
 
+// Forward slashes become backslashes: ReplaceFileW, unlike CreateFileW, does not take them everywhere.
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+  path.make_preferred();
+  return path;
 }
 
 std::string Utf8Of(const std::filesystem::path& path) {
