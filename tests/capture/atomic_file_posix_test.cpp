@@ -106,6 +106,22 @@ TEST_P(AtomicFilePosix, ALoopOfLinksFailsAtOpen) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.png", "b.png"}));
 }
 
+TEST_P(AtomicFilePosix, WhatIsNoRegularFileIsNeverReplaced) {
+  ScratchDir dir;
+  const std::filesystem::path fifo = dir.Path() / "pipe.png";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir.Path() / "null.png");
+  for (const char* name : {"pipe.png", "null.png"}) {
+    AtomicFile file;
+    std::string error;
+    EXPECT_FALSE(file.Open(dir.File(name), &error, Named())) << name;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"null.png", "pipe.png"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFilePosix, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& named) {
                            return std::string(named.param ? "Named" : "Unnamed");

@@ -133,8 +133,9 @@ bool AtomicFile::Open(const std::string& target, std::string* error, bool namedT
     return false;
   }
   struct stat status = {};
-  if (stat(target_.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    *error = Failure("it is a folder");
+  if (stat(target_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    // A device, a pipe or a socket is no picture to replace: renaming over /dev/null would remove it.
+    *error = Failure(S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
     return false;
   }
   const std::filesystem::path folder = FolderOf(target_);
