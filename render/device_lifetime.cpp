@@ -5,7 +5,7 @@
 IDirect3D9* Direct3D = nullptr;
 IDirect3DDevice9* Device = nullptr;
 
-void InitDirect3D(HWND window) {
+void InitDirect3D(HWND window, UINT presentationInterval) {
   Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (Direct3D == nullptr) return;
 
@@ -13,6 +13,7 @@ void InitDirect3D(HWND window) {
   parameters.Windowed = TRUE;
   parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
   parameters.hDeviceWindow = window;
+  parameters.PresentationInterval = presentationInterval;
 
   const HRESULT created = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &Device);

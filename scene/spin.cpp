@@ -13,6 +13,11 @@ void AdvanceSpin() {
   if (SpinDegrees == 360.0f) SpinDegrees = 0.0f;
 }
 
+void SetSpinAfterSteps(std::int64_t steps) {
+  // Every step adds an exact whole degree, so the clock never drifts: only the remainder counts.
+  SpinDegrees = static_cast<FLOAT>(steps % 360);
+}
+
 D3DXMATRIX SpinWorldMatrix() {
   const double r = ConeRadius;
   const double apexHeight = static_cast<double>(ConeHeightFactor) * r;

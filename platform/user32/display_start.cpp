@@ -5,11 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "platform/user32/headless_display.h"
 #include "platform/user32/layer_state.h"
 
 namespace user32_layer {
 
 namespace {
+
+bool Headless = false;  // set by user32_host::UseHeadlessDisplay
 
 bool Started = false;
 
@@ -27,11 +30,17 @@ bool TryDriver(const char* driver) {
 
 // Starts SDL's video on a real display. Left to itself SDL would settle for its offscreen driver when no
 // display answers, and the program would run on with a window nobody can see; so unless the user chose a
-// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried.
+// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried; a program that
+// asked for no window system gets the offscreen driver.
 bool StartVideo(std::string* cause) {
   if (IsSet("SDL_VIDEODRIVER")) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     *cause = "no display (" + std::string(SDL_GetError()) + ")";
+    return false;
+  }
+  if (Headless) {
+    if (TryDriver("offscreen")) return true;
+    *cause = "no headless display (" + std::string(SDL_GetError()) + ")";
     return false;
   }
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
@@ -92,3 +101,9 @@ void ShutDown() {
 }
 
 }  // namespace user32_layer
+
+namespace user32_host {
+
+void UseHeadlessDisplay() { user32_layer::Headless = true; }
+
+}  // namespace user32_host

@@ -1,4 +1,5 @@
-// The target name shows either what was there before or the whole new file, and nothing is left beside it.
+// The target name shows either what was there before or the whole new file, and nothing is left beside it,
+// with an unnamed temporary where the file system offers one and with a named one.
 #include <gtest/gtest.h>
 
 #include "tests/capture/capture_test_support.h"
@@ -10,53 +11,80 @@ const std::vector<unsigned char> NewBytes = {'n', 'e', 'w', 0, 255, '\n'};
 
 std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(AtomicFile, NewFileAppearsOnlyWhenCommitted) {
+class AtomicFileTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool Named() const { return GetParam(); }
+};
+
+TEST_P(AtomicFileTest, NewFileAppearsOnlyWhenCommitted) {
   ScratchDir dir;
   const std::string target = dir.File("shot.png");
   AtomicFile file;
   std::string error;
-  ASSERT_TRUE(file.Open(target, &error)) << error;
+  ASSERT_TRUE(file.Open(target, &error, Named())) << error;
+  ASSERT_TRUE(file.Write(NewBytes, &error)) << error;
   EXPECT_FALSE(std::filesystem::exists(target)) << "the name must not show a file before it is complete";
-  ASSERT_EQ(dir.Names().size(), 1u);
-  EXPECT_EQ(dir.Names()[0].front(), '.') << "the temporary is hidden";
+  for (const std::string& name : dir.Names()) EXPECT_EQ(name.front(), '.') << "a temporary is hidden: " << name;
 
-  ASSERT_TRUE(file.Commit(NewBytes, &error)) << error;
+  ASSERT_TRUE(file.Commit(&error)) << error;
   EXPECT_EQ(ReadBytes(target), NewBytes);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"shot.png"});
 }
 
-TEST(AtomicFile, CommitReplacesAnExistingFile) {
+TEST_P(AtomicFileTest, CommitReplacesAnExistingFileWhole) {
   ScratchDir dir;
   const std::string target = dir.File("shot.png");
   WriteBytes(target, "an older and longer picture");
   AtomicFile file;
   std::string error;
-  ASSERT_TRUE(file.Open(target, &error)) << error;
+  ASSERT_TRUE(file.Open(target, &error, Named())) << error;
+  ASSERT_TRUE(file.Write({NewBytes.data(), 3}, &error)) << error;
   EXPECT_EQ(ReadBytes(target), Bytes("an older and longer picture"));
-  ASSERT_TRUE(file.Commit(NewBytes, &error)) << error;
+  ASSERT_TRUE(file.Write({NewBytes.data() + 3, NewBytes.size() - 3}, &error)) << error;
+  EXPECT_EQ(ReadBytes(target), Bytes("an older and longer picture"));
+  ASSERT_TRUE(file.Commit(&error)) << error;
   EXPECT_EQ(ReadBytes(target), NewBytes);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"shot.png"});
 }
 
-TEST(AtomicFile, AbandonedWriteLeavesTheOldFileAndNoTemporary) {
+TEST_P(AtomicFileTest, AbandonedWriteLeavesTheOldFileAndNoTemporary) {
   ScratchDir dir;
   const std::string target = dir.File("shot.png");
   WriteBytes(target, "old");
   std::string error;
   {
     AtomicFile discarded;
-    ASSERT_TRUE(discarded.Open(target, &error)) << error;
+    ASSERT_TRUE(discarded.Open(target, &error, Named())) << error;
+    ASSERT_TRUE(discarded.Write(NewBytes, &error)) << error;
     discarded.Discard();
+    EXPECT_FALSE(discarded.Commit(&error)) << "nothing is left to commit";
   }
   {
     AtomicFile dropped;  // destroyed while open, as on an early return
-    ASSERT_TRUE(dropped.Open(target, &error)) << error;
+    ASSERT_TRUE(dropped.Open(target, &error, Named())) << error;
+    ASSERT_TRUE(dropped.Write(NewBytes, &error)) << error;
   }
   EXPECT_EQ(ReadBytes(target), Bytes("old"));
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"shot.png"});
 }
 
-TEST(AtomicFile, UnwritablePlacesFailAtOpenAndCreateNothing) {
+TEST_P(AtomicFileTest, AnyNameTheFileSystemTakesWorks) {
+  // 255 bytes is the longest name of the usual file systems; the temporary's name must still fit.
+  ScratchDir dir;
+  for (const std::size_t length : {240u, 241u, 250u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".png";
+    AtomicFile file;
+    std::string error;
+    ASSERT_TRUE(file.Open(dir.File(name), &error, Named())) << length << ": " << error;
+    ASSERT_TRUE(file.Write(NewBytes, &error)) << error;
+    ASSERT_TRUE(file.Commit(&error)) << length << ": " << error;
+    EXPECT_EQ(ReadBytes(dir.Path() / name), NewBytes) << length;
+    std::filesystem::remove(dir.Path() / name);
+  }
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST_P(AtomicFileTest, UnwritablePlacesFailAtOpenAndCreateNothing) {
   ScratchDir dir;
   WriteBytes(dir.Path() / "plain-file", "x");
   std::filesystem::create_directory(dir.Path() / "folder.png");
@@ -64,14 +92,48 @@ TEST(AtomicFile, UnwritablePlacesFailAtOpenAndCreateNothing) {
   for (const std::string& target : targets) {
     AtomicFile file;
     std::string error;
-    EXPECT_FALSE(file.Open(target, &error)) << target;
+    EXPECT_FALSE(file.Open(target, &error, Named())) << target;
     EXPECT_NE(error.find(target), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_FALSE(file.Commit(NewBytes, &error));
+    EXPECT_FALSE(file.Write(NewBytes, &error));
+    EXPECT_FALSE(file.Commit(&error));
   }
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.png", "plain-file"}));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder.png"));
   EXPECT_EQ(ReadBytes(dir.Path() / "plain-file"), Bytes("x"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFileTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& named) {
+                           return std::string(named.param ? "Named" : "Unnamed");
+                         });
+
+struct NameCase {
+  const char* name;
+  std::string target;
+  std::size_t nameMax;
+  std::string expected;
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class TemporaryNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(TemporaryNames, FitTheLimitAndKeepWholeCharacters) {
+  const NameCase& c = GetParam();
+  const std::string name = TemporaryName(c.target, 4321, 7, c.nameMax);
+  EXPECT_EQ(name, c.expected);
+  EXPECT_LE(name.size(), c.nameMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TemporaryNames,
+    ::testing::Values(NameCase{"Short", "shot.png", 255, ".shot.png.4321-7.tmp"},
+                      NameCase{"ExactlyFull", "abcd.png", 20, ".abcd.png.4321-7.tmp"},
+                      NameCase{"CutShort", "abcdefgh.png", 20, ".abcdefgh.4321-7.tmp"},
+                      // "é" is two bytes; a cut between them would leave half a character.
+                      NameCase{"CutBeforeATwoByteCharacter", "abcdefg\xC3\xA9.png", 20, ".abcdefg.4321-7.tmp"},
+                      NameCase{"NoRoomForTheName", "shot.png", 12, "..4321-7.tmp"}),
+    [](const ::testing::TestParamInfo<NameCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

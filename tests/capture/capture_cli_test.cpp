@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/capture/capture_test_support.h"
@@ -153,29 +154,160 @@ TEST(CaptureTool, SuccessReplacesTheTargetWhole) {
   EXPECT_EQ(space.dir.Names(), (std::vector<std::string>{"keep.gif", "keep.png"}));
 }
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+// Far more frames than can be drawn before a signal comes, into keep.gif.
+std::vector<std::string> EndlessGif(const Workspace& space) {
+  return {"--frames", "0:2000000000", "--size", "48x36", "--out", space.dir.File("keep.gif")};
+}
 
-TEST_P(Interrupted, RunRemovesItsTemporaryAndLeavesTheTarget) {
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+class Interrupted : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(Interrupted, RunLeavesNothingAndTheTargetAsItWas) {
   Workspace space;
-  // Far more frames than can be drawn before the signal comes.
-  const RunningCapture running =
-      StartCapture({"--frames", "0:2000000000", "--size", "48x36", "--out", space.dir.File("keep.gif")});
-  bool tempSeen = false;
-  for (int poll = 0; poll < 3000 && !tempSeen; ++poll) {
-    for (const std::string& name : space.dir.Names()) tempSeen = tempSeen || name.front() == '.';
-    if (!tempSeen) usleep(10000);
-  }
-  kill(running.pid, tempSeen ? GetParam() : SIGKILL);
+  const RunningCapture running = StartCapture(EndlessGif(space));
+  // The run is under way once it holds a file in the folder, named or not.
+  const bool writing = AwaitOpenFileIn(running.pid, space.dir.Path().string());
+  kill(running.pid, writing ? GetParam().signal : SIGKILL);
   const ProcessResult run = WaitForCapture(running);
-  ASSERT_TRUE(tempSeen) << "the run never opened its temporary: " << run.err;
-  EXPECT_EQ(run.exitCode, 128 + GetParam()) << "ends as the signal would end it";
+  ASSERT_TRUE(writing) << "the run never opened its temporary: " << run.err;
+  EXPECT_EQ(run.exitCode, 128 + GetParam().signal) << "ends as the signal would end it";
   space.ExpectUntouched();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& signal) {
-                           return std::string(signal.param == SIGINT ? "SIGINT" : "SIGTERM");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
+                                           SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGUSR1", SIGUSR1},
+                                           SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
+                                           SignalCase{"SIGKILL", SIGKILL}),
+                         [](const ::testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
+
+TEST(CaptureTool, ASignalIgnoredFromTheStartStaysIgnored) {
+  // As under nohup: a hang-up must not end the run. Signals pending together are taken lowest number
+  // first, so a hang-up that ended the run would show as 128 + SIGHUP, not as the termination after it.
+  Workspace space;
+  ToolRun nohup;
+  nohup.args = EndlessGif(space);
+  nohup.ignoredSignals = {SIGHUP};
+  const RunningCapture running = StartCapture(nohup);
+  const bool writing = AwaitOpenFileIn(running.pid, space.dir.Path().string());
+  if (writing) {
+    kill(running.pid, SIGHUP);
+    kill(running.pid, SIGTERM);
+  } else {
+    kill(running.pid, SIGKILL);
+  }
+  const ProcessResult run = WaitForCapture(running);
+  ASSERT_TRUE(writing) << run.err;
+  EXPECT_EQ(run.exitCode, 128 + SIGTERM);
+  space.ExpectUntouched();
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// A run that the environment starves: the target stays as it was, nothing is left, one line says why.
+struct StarvedRun {
+  const char* name;
+  std::vector<std::string> args;  // "{dir}" is the workspace
+  long long addressSpaceKib;
+  long long fileSizeKib;
+  const char* mentions;
+};
+
+void PrintTo(const StarvedRun& c, std::ostream* out) { *out << c.name; }
+
+class Starved : public ::testing::TestWithParam<StarvedRun> {};
+
+TEST_P(Starved, ExitsOneWithOneLineAndLeavesTheTargetAlone) {
+  const StarvedRun& c = GetParam();
+  if (c.addressSpaceKib > 0 && UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more";
+  Workspace space;
+  ToolRun run;
+  run.args = space.Expand(c.args);
+  run.addressSpaceKib = c.addressSpaceKib;
+  run.fileSizeKib = c.fileSizeKib;
+  const ProcessResult result = RunCapture(run);
+  EXPECT_EQ(result.exitCode, 1);
+  ExpectOneLine(result);
+  EXPECT_NE(result.err.find(c.mentions), std::string::npos) << result.err;
+  space.ExpectUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Starved,
+    ::testing::Values(
+        StarvedRun{"MemoryForTheFrameCopy", {"--frame", "5", "--size", "8192x8192", "--out", "{dir}/keep.png"},
+                   700000, 0, "not enough memory"},
+        StarvedRun{"MemoryForTheReadBack", {"--frame", "5", "--size", "8192x8192", "--out", "{dir}/keep.png"},
+                   400000, 0, "not enough memory to read a 8192x8192 frame back"},
+        StarvedRun{"MemoryForAnAnimation", {"--frames", "0:3", "--size", "8192x8192", "--out", "{dir}/keep.gif"},
+                   700000, 0, "memory"},
+        StarvedRun{"FileSizeOfAPicture", {"--frame", "5", "--out", "{dir}/keep.png"}, 0, 4, "File too large"},
+        StarvedRun{"FileSizeOfAnAnimation", {"--frames", "0:2000", "--out", "{dir}/keep.gif"}, 0, 16,
+                   "File too large"}),
+    [](const ::testing::TestParamInfo<StarvedRun>& c) { return std::string(c.param.name); });
+
+// A target that already exists is replaced whole, and what it was keeps: its mode, a link to it.
+TEST(CaptureTool, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+  Workspace space;
+  const std::filesystem::path keep = space.dir.Path() / "keep.png";
+  ASSERT_EQ(chmod(keep.c_str(), 0600), 0);
+  std::filesystem::create_symlink("keep.png", space.dir.Path() / "link.png");
+  std::filesystem::create_hard_link(keep, space.dir.Path() / "hard.png");
+  const ProcessResult run = RunCapture({"--frame", "5", "--size", "16x12", "--out", space.dir.File("link.png")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(std::filesystem::is_symlink(space.dir.Path() / "link.png"));
+  struct stat status = {};
+  ASSERT_EQ(stat(keep.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  RgbImage image;
+  EXPECT_TRUE(DecodePng(ReadBytes(keep), &image));
+  EXPECT_EQ(image.width, 16);
+  // The old file lives on under its other name: replacing a name never writes into the old file.
+  EXPECT_EQ(ReadBytes(space.dir.Path() / "hard.png"), std::vector<unsigned char>(OldContent.begin(), OldContent.end()));
+  EXPECT_EQ(space.dir.Names(), (std::vector<std::string>{"hard.png", "keep.gif", "keep.png", "link.png"}));
+}
+
+TEST(CaptureTool, AnyNameTheFileSystemTakesWorks) {
+  Workspace space;
+  for (const std::size_t length : {241u, 255u}) {
+    const std::string name = std::string(length - 4, 'l') + ".png";
+    const ProcessResult run = RunCapture({"--frame", "5", "--size", "16x12", "--out", space.dir.File(name)});
+    EXPECT_EQ(run.exitCode, 0) << length << ": " << run.err;
+    EXPECT_TRUE(std::filesystem::exists(space.dir.Path() / name)) << length;
+    std::filesystem::remove(space.dir.Path() / name);
+  }
+  space.ExpectUntouched();
+}
+
+TEST(CaptureTool, AFrameFarOnIsTheFrameItsClockComesBackTo) {
+  // The clock after K steps is K mod 360 degrees: 2147483647 steps leave it at 127.
+  Workspace space;
+  for (const char* frame : {"127", "487", "2147483647"}) {
+    const ProcessResult run =
+        RunCapture({"--frame", frame, "--size", "64x48", "--out", space.dir.File(std::string("f") + frame + ".png")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+  }
+  const std::vector<unsigned char> reference = ReadBytes(space.dir.Path() / "f127.png");
+  EXPECT_EQ(ReadBytes(space.dir.Path() / "f487.png"), reference);
+  EXPECT_EQ(ReadBytes(space.dir.Path() / "f2147483647.png"), reference);
+}
 
 TEST(CaptureTool, HelpGoesToStandardOutput) {
   const ProcessResult run = RunCapture({"--help"});

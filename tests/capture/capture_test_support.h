@@ -59,23 +59,21 @@ struct DecodedGif {
 ::testing::AssertionResult DecodeGif(const std::vector<unsigned char>& bytes, DecodedGif* out);
 #endif
 
-struct ProcessResult {
-  int exitCode = -1;  // 128 + the signal when it was killed by one
-  std::string out;
-  std::string err;
-};
-
 #if !defined(_WIN32)
+#include "tests/tools/tool_process.h"
+
+using ProcessResult = ToolResult;
+using RunningCapture = RunningTool;
+
 // Runs brevandil-capture with the arguments, without a display (DISPLAY, WAYLAND_DISPLAY and
 // SDL_VIDEODRIVER removed from its environment), plus the extra NAME=VALUE settings.
 ProcessResult RunCapture(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {});
+// The same with every setting of the run given; run.args are the capture tool's.
+ProcessResult RunCapture(ToolRun run);
 
 // The same, started and left running; WaitForCapture collects it.
-struct RunningCapture {
-  int pid = -1;
-  std::string outPath, errPath;
-};
 RunningCapture StartCapture(const std::vector<std::string>& args,
                             const std::vector<std::string>& extraEnvironment = {});
+RunningCapture StartCapture(ToolRun run);
 ProcessResult WaitForCapture(const RunningCapture& running);
 #endif

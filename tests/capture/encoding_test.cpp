@@ -82,6 +82,14 @@ std::vector<std::uint32_t> Scene(int dotX, int dotY) {
   return pixels;
 }
 
+// A sink that keeps every byte, as a file would.
+GifByteSink Into(std::vector<unsigned char>* bytes) {
+  return [bytes](std::span<const unsigned char> piece, std::string*) {
+    bytes->insert(bytes->end(), piece.begin(), piece.end());
+    return true;
+  };
+}
+
 TEST(GifEncoding, ViewersSeeEveryFrameAsItWasDrawn) {
   std::vector<std::vector<std::uint32_t>> frames = {Scene(1, 1), Scene(1, 1), Scene(7, 5), Scene(2, 6)};
   // Colours off the palette take the nearest entry: a dim yellow shows yellow, a dark red black.
@@ -96,10 +104,10 @@ TEST(GifEncoding, ViewersSeeEveryFrameAsItWasDrawn) {
 
   GifAnimation animation;
   std::string error;
-  ASSERT_TRUE(animation.Begin(9, 7, Palette, 7, &error)) << error;
-  for (const auto& frame : frames) ASSERT_TRUE(animation.AddFrame({9, 7, frame}, &error)) << error;
   std::vector<unsigned char> gif;
-  ASSERT_TRUE(animation.Finish(&gif, &error)) << error;
+  ASSERT_TRUE(animation.Begin(9, 7, Palette, 7, Into(&gif), &error)) << error;
+  for (const auto& frame : frames) ASSERT_TRUE(animation.AddFrame({9, 7, frame}, &error)) << error;
+  ASSERT_TRUE(animation.Finish(&error)) << error;
 
   ASSERT_GE(gif.size(), 6u);
   EXPECT_EQ(std::string(gif.begin(), gif.begin() + 6), "GIF89a");
@@ -120,22 +128,59 @@ TEST(GifEncoding, ViewersSeeEveryFrameAsItWasDrawn) {
   EXPECT_EQ(decoded.rects[2].Height, 5);
 }
 
+TEST(GifEncoding, HandsEachFrameOnAsItIsAdded) {
+  // Whatever the length, the encoder holds no more than a frame: every frame reaches the sink at once.
+  GifAnimation animation;
+  std::string error;
+  std::vector<unsigned char> gif;
+  ASSERT_TRUE(animation.Begin(9, 7, Palette, 2, Into(&gif), &error)) << error;
+  for (int i = 0; i < 8; ++i) {
+    const std::size_t before = gif.size();
+    ASSERT_TRUE(animation.AddFrame({9, 7, Scene(1 + i % 5, 1 + i % 3)}, &error)) << error;
+    EXPECT_GT(gif.size(), before) << "frame " << i << " stayed inside the encoder";
+  }
+  const std::size_t beforeEnd = gif.size();
+  ASSERT_TRUE(animation.Finish(&error)) << error;
+  EXPECT_EQ(gif.size(), beforeEnd + 1) << "only the trailer is left for the end";
+  EXPECT_EQ(gif.back(), 0x3B);
+}
+
+TEST(GifEncoding, ASinkThatRefusesFailsTheAnimationWithItsReason) {
+  std::size_t taken = 0;
+  const GifByteSink fillsUp = [&taken](std::span<const unsigned char> piece, std::string* why) {
+    if (taken + piece.size() > 40) {
+      *why = "cannot write 'x.gif': No space left on device";
+      return false;
+    }
+    taken += piece.size();
+    return true;
+  };
+  GifAnimation animation;
+  std::string error;
+  bool added = animation.Begin(9, 7, Palette, 2, fillsUp, &error);
+  for (int i = 0; i < 8 && added; ++i) added = animation.AddFrame({9, 7, Scene(1 + i % 5, 1 + i % 3)}, &error);
+  if (added) added = animation.Finish(&error);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(error, "cannot write 'x.gif': No space left on device");
+}
+
 TEST(GifEncoding, RefusesWhatItCannotWrite) {
   std::string error;
-  const std::vector<RgbColor> tooMany(256, RgbColor{1, 2, 3});
-  EXPECT_FALSE(GifAnimation().Begin(9, 7, {}, 2, &error));
-  EXPECT_FALSE(GifAnimation().Begin(9, 7, tooMany, 2, &error));
-  EXPECT_FALSE(GifAnimation().Begin(0, 7, Palette, 2, &error));
-  EXPECT_FALSE(GifAnimation().Begin(9, 7, Palette, 65536, &error));
-
-  GifAnimation animation;
-  ASSERT_TRUE(animation.Begin(9, 7, Palette, 2, &error));
   std::vector<unsigned char> gif = {42};
-  EXPECT_FALSE(animation.Finish(&gif, &error)) << "no frames yet";
+  const std::vector<RgbColor> tooMany(256, RgbColor{1, 2, 3});
+  EXPECT_FALSE(GifAnimation().Begin(9, 7, {}, 2, Into(&gif), &error));
+  EXPECT_FALSE(GifAnimation().Begin(9, 7, tooMany, 2, Into(&gif), &error));
+  EXPECT_FALSE(GifAnimation().Begin(0, 7, Palette, 2, Into(&gif), &error));
+  EXPECT_FALSE(GifAnimation().Begin(9, 7, Palette, 65536, Into(&gif), &error));
+  EXPECT_FALSE(GifAnimation().Begin(9, 7, Palette, 2, nullptr, &error));
   EXPECT_EQ(gif, (std::vector<unsigned char>{42}));
 
+  GifAnimation animation;
+  ASSERT_TRUE(animation.Begin(9, 7, Palette, 2, Into(&gif), &error));
+  EXPECT_FALSE(animation.Finish(&error)) << "no frames yet";
+
   GifAnimation sized;
-  ASSERT_TRUE(sized.Begin(9, 7, Palette, 2, &error));
+  ASSERT_TRUE(sized.Begin(9, 7, Palette, 2, Into(&gif), &error));
   const std::vector<std::uint32_t> wrong(8 * 7, 0);
   EXPECT_FALSE(sized.AddFrame({8, 7, wrong}, &error));
   EXPECT_FALSE(error.empty());

@@ -12,6 +12,7 @@
 
 #include "platform/window_bridge.h"
 #include "platform/windows_api.h"
+#include "tools/draw_window/draw_window.h"
 
 namespace {
 
@@ -64,15 +65,7 @@ std::vector<std::uint32_t> TestPicture() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   const bool frames = std::strstr(commandLine, "--no-frames") == nullptr;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(WNDCLASSEXW);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = ProbeProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
-  windowClass.lpszClassName = L"WindowClass1";
-  if (RegisterClassExW(&windowClass) == 0) return 2;
+  if (!RegisterDrawClass(L"WindowClass1", ProbeProc, instance)) return 2;
   const HWND window = CreateWindowExW(0, L"WindowClass1", L"Brevandil probe \u2713", WS_OVERLAPPEDWINDOW, 100, 100,
                                       800, 600, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 3;

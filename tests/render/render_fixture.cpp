@@ -3,23 +3,9 @@
 #include "scene/figures.h"
 #include "scene/projection.h"
 #include "render/frame_values.h"
+#include "tools/draw_window/draw_window.h"
 
 namespace {
-
-LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void RegisterTestClass() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = TestWindowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"RenderTestWindow";
-  registered = RegisterClassExW(&windowClass) != 0;
-}
 
 struct Point2 {
   double x, y;
@@ -51,27 +37,25 @@ void AddLines(std::vector<PixelSegment>* out, const std::vector<LineVertex>& ver
 void RenderTest::SetUp() {
   layer_testing::ClearFaults();
   SpinDegrees = 0;
-  RegisterTestClass();
-  window_ = CreateWindowExW(0, L"RenderTestWindow", L"render test", WS_OVERLAPPEDWINDOW, 0, 0, ClientWidth,
-                            ClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window_, nullptr);
+  DrawWindowRequest request;
+  request.className = L"RenderTestWindow";
+  request.title = L"render test";
+  request.style = WS_OVERLAPPEDWINDOW;
+  request.width = ClientWidth;
+  request.height = ClientHeight;
+  std::string error;
+  window_ = OpenDrawWindow(request, &error);
+  ASSERT_NE(window_, nullptr) << error;
   RECT client = {};
   ASSERT_TRUE(GetClientRect(window_, &client));
   ASSERT_EQ(client.right, ClientWidth) << "a window without a window manager has no frame";
   ASSERT_EQ(client.bottom, ClientHeight);
-  InitDirect3D(window_);
-  ASSERT_NE(Device, nullptr);
-  ApplyProjection(ClientWidth, ClientHeight);
+  ASSERT_TRUE(OpenDrawDevice(window_, D3DPRESENT_INTERVAL_DEFAULT, &error)) << error;
 }
 
 void RenderTest::TearDown() {
   layer_testing::ClearFaults();
-  ReleaseFigureBuffers();
-  ReleaseDirect3D();
-  if (window_ != nullptr) DestroyWindow(window_);
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-  }
+  CloseDrawWindow(&window_);
   EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::VertexBuffer), 0);
   EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::Surface), 0);
   EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::Device), 0);

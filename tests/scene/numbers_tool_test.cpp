@@ -77,7 +77,8 @@ TEST_P(NumbersRefuses, WithOneUsageLineAndExitCode2) {
   EXPECT_EQ(result.out, "");
   ASSERT_FALSE(result.err.empty());
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
-  EXPECT_NE(result.err.find("usage: brevandil-numbers"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.rfind("brevandil-numbers: ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find("(see --help)"), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string>{"--frames", "3"}, std::vector<std::string>{"frame"},
                       std::vector<std::string>{"-f", "1"}, std::vector<std::string>{"--frame"},
                       std::vector<std::string>{"--size"}, std::vector<std::string>{"--frame", "1", "--size"},
-                      std::vector<std::string>{"--frame", "1000001"}, std::vector<std::string>{"--frame", "-1"},
+                      std::vector<std::string>{"--frame", "2147483648"}, std::vector<std::string>{"--frame", "-1"},
                       std::vector<std::string>{"--frame", "1.5"}, std::vector<std::string>{"--frame", "abc"},
                       std::vector<std::string>{"--frame", ""}, std::vector<std::string>{"--frame", " 5"},
                       std::vector<std::string>{"--frame", "+5"}, std::vector<std::string>{"--frame", "5e2"},
@@ -95,14 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--size", "80000000000x1"},
                       std::vector<std::string>{"--size", "2147483648x1"},
                       std::vector<std::string>{"--size", "1x2147483648"},
-                      std::vector<std::string>{"--size", "800X600"}, std::vector<std::string>{"--size", "800"},
+                      std::vector<std::string>{"--frame", "1", "--frame", "2"}, std::vector<std::string>{"--size", "800"},
                       std::vector<std::string>{"--size", "800x600x2"},
                       std::vector<std::string>{"--size", "800 x600"}, std::vector<std::string>{"--size", ""},
                       std::vector<std::string>{"--frame", "5", "--bogus"},
                       std::vector<std::string>{"--frames", "5:5"}, std::vector<std::string>{"--frames", "6:5"},
-                      std::vector<std::string>{"--frames", "5:6:0"}, std::vector<std::string>{"--frames", "0:1000001"},
+                      std::vector<std::string>{"--frames", "5:6:0"}, std::vector<std::string>{"--frames", "0:2147483648"},
                       std::vector<std::string>{"--frames", "1:2:3:4"}, std::vector<std::string>{"--frames", ":5"},
-                      std::vector<std::string>{"--frames", "5:"}, std::vector<std::string>{"--frames", "0:5:-1"}));
+                      std::vector<std::string>{"--frames", "5:"}, std::vector<std::string>{"--frames", "0:5:-1"},
+                      std::vector<std::string>{"--frame", "3", "--frames", "0:5"}));
 
 struct GoodCall {
   std::vector<std::string> args;
@@ -133,13 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCall{{"--size", "0x600"}, "null"}, GoodCall{{"--size", "600x0"}, "null"},
                       GoodCall{{"--size", "2147483647x1"}, "\"projection\": [0.100000001,"},
                       GoodCall{{"--size", "800x600", "--frame", "90"}, "\"spin_degrees\": 90,"},
-                      GoodCall{{"--frame", "1", "--frame", "2"}, "\"frame\": 2,"}));
+                      GoodCall{{"--frame", "1000001"}, "\"spin_degrees\": 281,"},
+                      GoodCall{{"--frame", "2147483647"}, "\"spin_degrees\": 127,"},
+                      GoodCall{{"--frame=90"}, "\"spin_degrees\": 90,"},
+                      GoodCall{{"--size", "800X600"}, "\"projection\": [0.100000001,"}));
 
 TEST(NumbersHelp, GoesToStandardOutput) {
   const Result result = RunNumbers({"--help"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("usage: brevandil-numbers", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.rfind("Usage: brevandil-numbers", 0), 0u) << result.out;
 }
 
 }  // namespace

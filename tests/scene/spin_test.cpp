@@ -2,6 +2,8 @@
 // single-precision rounding against the turn it stands for, worked out here in double precision.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <cmath>
 
 #include "scene/scene_constants.h"
@@ -69,6 +71,27 @@ TEST_F(SpinClock, StepsFromOneValueToTheNext) {
     SpinDegrees = step.from;
     AdvanceSpin();
     EXPECT_EQ(SpinDegrees, step.to) << "from " << step.from;
+  }
+}
+
+TEST_F(SpinClock, SettingItAfterKStepsEqualsTakingThem) {
+  // Stepping one clock while setting another from scratch, over several revolutions, from any earlier value.
+  FLOAT stepped = 0.0f;
+  for (std::int64_t steps = 0; steps < 4 * 360 + 7; ++steps) {
+    SpinDegrees = 123.0f;
+    SetSpinAfterSteps(steps);
+    ASSERT_EQ(SpinDegrees, stepped) << steps << " steps";
+    SpinDegrees = stepped;
+    AdvanceSpin();
+    stepped = SpinDegrees;
+  }
+  const struct {
+    std::int64_t steps;
+    FLOAT degrees;
+  } distant[] = {{1000000, 280}, {2147483647, 127}, {2147483648LL * 360 + 5, 5}, {std::int64_t{1} << 62, 184}};
+  for (const auto& c : distant) {
+    SetSpinAfterSteps(c.steps);
+    EXPECT_EQ(SpinDegrees, c.degrees) << c.steps << " steps";
   }
 }
 

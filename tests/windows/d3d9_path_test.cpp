@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/windows_api.h"
+#include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
 namespace {
@@ -26,10 +28,6 @@ struct LineVertex {
 };
 constexpr DWORD LineVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
-LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
 // World point to the pixel whose centre it falls on, for the projection set in SetUp.
@@ -39,20 +37,20 @@ int PixelRow(float y) { return static_cast<int>((ViewHalfHeight - y) / (2.0f * V
 class PlatformDevice : public testing::Test {
  protected:
   void SetUp() override {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = TestWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = TestClassName;
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-
     RECT outer = {0, 0, ClientWidth, ClientHeight};
     ASSERT_TRUE(AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0));
-    window_ = CreateWindowExW(0, TestClassName, L"Brevandil path test", WS_OVERLAPPEDWINDOW, 40, 40,
-                              outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(window_, nullptr);
-    ShowWindow(window_, SW_SHOWNORMAL);
+    DrawWindowRequest request;
+    request.className = TestClassName;
+    request.title = L"Brevandil path test";
+    request.style = WS_OVERLAPPEDWINDOW;
+    request.x = 40;
+    request.y = 40;
+    request.width = outer.right - outer.left;
+    request.height = outer.bottom - outer.top;
+    request.show = true;
+    std::string error;
+    window_ = OpenDrawWindow(request, &error);
+    ASSERT_NE(window_, nullptr) << error;
     RECT client = {};
     ASSERT_TRUE(GetClientRect(window_, &client));
     ASSERT_EQ(client.right, ClientWidth);
@@ -85,8 +83,7 @@ class PlatformDevice : public testing::Test {
     if (direct3d_ != nullptr) {
       EXPECT_EQ(direct3d_->Release(), 0u);
     }
-    if (window_ != nullptr) DestroyWindow(window_);
-    UnregisterClassW(TestClassName, GetModuleHandleW(nullptr));
+    CloseDrawWindow(&window_);
   }
 
   // Clears, draws the lines through the world matrix, reads the picture back, then presents it.

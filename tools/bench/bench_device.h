@@ -16,9 +16,8 @@ struct BenchWindowRequest {
 // The bench's window, while it is open.
 extern HWND BenchWindow;
 
-// Creates the window (with the program's window procedure), then Direct3D and Device on it with the
-// program's presentation parameters but the immediate presentation interval, the program's render states
-// and the projection for the client size. False, with a one-line reason, when any of them cannot be
+// Creates the window (with the program's window procedure), then Direct3D and Device on it through the
+// program's InitDirect3D, with the immediate presentation interval, and the projection for the client size. False, with a one-line reason, when any of them cannot be
 // made; nothing is left open then.
 bool OpenBenchDevice(const BenchWindowRequest& request, std::string* error);
 

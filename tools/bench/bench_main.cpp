@@ -9,17 +9,21 @@
 //                      and the object counts after release
 //     --loop S         the program's main loop for S seconds on the display, presenting without waiting
 //     --label NAME     names the loop's figure loop_fps_NAME_WxH (default: linux, or windows)
+//   The command line follows the rules of tools/command_line.
 //   With none of --parts, --long-run and --loop: --parts --long-run 1000000. --loop goes alone: the
 //   other two draw on SDL's offscreen driver, the loop on the real display.
 //   --parts and --long-run need our own platform layer (its object counts); the Windows build loops only.
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "tools/bench/frame_loop.h"
-#include "tools/version/version_request.h"
+#include "tools/command_line/command_line.h"
+#include "tools/command_line/tool_output.h"
+#include "tools/draw_window/draw_window.h"
 
 #if BREVANDIL_BENCH_OWN_LAYER
 #include "tools/bench/frame_parts.h"
@@ -28,15 +32,43 @@
 
 namespace {
 
-void Figure(const std::string& name, double value, int decimals) {
-  std::printf("%s=%.*f\n", name.c_str(), decimals, value);
-  std::fflush(stdout);
+constexpr const char* Tool = "brevandil-bench";
+constexpr const char* Usage =
+    "Usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]\n"
+    "\n"
+    "Prints how fast the frame is drawn and shown, one name=value line a figure.\n"
+    "\n"
+    "  --parts            a frame without presenting and its parts, and the fill and copy limits, at\n"
+    "                     784x562, 1920x1080 and 3840x2160, on hidden windows\n"
+    "  --long-run FRAMES  FRAMES frames (1 to 2147483647) presenting without waiting: live buffers,\n"
+    "                     resident memory and the object counts after release\n"
+    "  --loop SECONDS     the program's main loop on the display for SECONDS (more than 0, less than 3600,\n"
+    "                     decimals allowed), presenting without waiting; goes alone\n"
+    "  --label NAME       names the loop's figure loop_fps_NAME_WxH (default: " BREVANDIL_BENCH_LABEL ")\n"
+    "  --help             this text\n"
+    "  --version          the name and version of the tool\n"
+    "\n"
+    "With none of --parts, --long-run and --loop: --parts --long-run 1000000.\n"
+    "Exit status: 0 done, 1 a measurement or the output failed, 2 bad arguments.\n";
+constexpr std::int64_t MaxLongRunFrames = 2147483647;
+constexpr double MaxLoopSeconds = 3600;
+
+constexpr OptionSpec BenchOptions[] = {{"--parts", false}, {"--long-run", true}, {"--loop", true}, {"--label", true}};
+
+// Why stdout could not be written, once it could not; the figures after it are not tried.
+std::string OutputError;
+
+void Print(const std::string& line) {
+  if (OutputError.empty()) WriteStandardOutput(line + "\n", &OutputError);
 }
 
-void Figure(const std::string& name, long long value) {
-  std::printf("%s=%lld\n", name.c_str(), value);
-  std::fflush(stdout);
+void Figure(const std::string& name, double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  Print(name + "=" + text);
 }
+
+void Figure(const std::string& name, long long value) { Print(name + "=" + std::to_string(value)); }
 
 // "name_WxH", built by appending (GCC 12 warns wrongly about a chain of operator+ on strings here).
 std::string AtSize(const char* name, int width, int height) {
@@ -45,26 +77,26 @@ std::string AtSize(const char* name, int width, int height) {
   return text;
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "brevandil-bench: %s\n", what.c_str());
-  return 1;
-}
+int Fail(const std::string& what) { return ReportFailure(Tool, ExitFailed, what); }
 
-int Usage() {
-  std::fprintf(stderr, "usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]\n");
-  return 2;
-}
-
-bool ParseCount(const char* text, long long* value) {
-  char* end = nullptr;
-  *value = std::strtoll(text, &end, 10);
-  return end != text && *end == '\0' && *value > 0;
-}
-
-bool ParseSeconds(const char* text, double* value) {
-  char* end = nullptr;
-  *value = std::strtod(text, &end);
-  return end != text && *end == '\0' && *value > 0 && *value < 3600;
+// Seconds as plain decimal digits with an optional fraction ("2", "0.5"); nothing otherwise.
+std::optional<double> ParseSeconds(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+  const auto seconds = ParseWhole(whole, 0, static_cast<std::int64_t>(MaxLoopSeconds));
+  if (!seconds || fraction.size() > 9) return std::nullopt;
+  double value = static_cast<double>(*seconds);
+  if (!fraction.empty()) {
+    const auto digits = ParseWhole(fraction, 0, 999999999);
+    if (!digits) return std::nullopt;
+    double scale = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10;
+    value += static_cast<double>(*digits) / scale;
+  }
+  if (value <= 0 || value >= MaxLoopSeconds) return std::nullopt;
+  return value;
 }
 
 #if BREVANDIL_BENCH_OWN_LAYER
@@ -121,47 +153,55 @@ int RunLoop(double seconds, const std::string& label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-bench");
-  bool parts = false;
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(CommandLineArguments(argc, argv), BenchOptions, &line, &error)) {
+    return ReportFailure(Tool, ExitUsage, error + " (see --help)");
+  }
+  if (line.request == CommandRequest::Help) {
+    return WriteStandardOutput(Usage, &error) ? ExitDone : ReportFailure(Tool, ExitFailed, error);
+  }
+  if (line.request == CommandRequest::Version) return AnswerVersion(Tool);
+  const bool parts = line.Has("--parts");
   long long longRunFrames = 0;
   double loopSeconds = 0;
-#if defined(_WIN32)
-  std::string label = "windows";
-#else
-  std::string label = "linux";
-#endif
-  for (int index = 1; index < argc; ++index) {
-    const char* option = argv[index];
-    const char* value = index + 1 < argc ? argv[index + 1] : nullptr;
-    if (std::strcmp(option, "--parts") == 0) {
-      parts = true;
-    } else if (std::strcmp(option, "--long-run") == 0 && value != nullptr && ParseCount(value, &longRunFrames)) {
-      ++index;
-    } else if (std::strcmp(option, "--loop") == 0 && value != nullptr && ParseSeconds(value, &loopSeconds)) {
-      ++index;
-    } else if (std::strcmp(option, "--label") == 0 && value != nullptr && *value != '\0') {
-      label = value;
-      ++index;
-    } else {
-      return Usage();
+  std::string label = BREVANDIL_BENCH_LABEL;
+  if (const std::string* frames = line.Value("--long-run")) {
+    const auto value = ParseWhole(*frames, 1, MaxLongRunFrames);
+    if (!value) {
+      return ReportFailure(Tool, ExitUsage,
+                           "--long-run: FRAMES is a whole number from 1 to " + std::to_string(MaxLongRunFrames) +
+                               ", got " + Quoted(*frames) + " (see --help)");
     }
+    longRunFrames = *value;
   }
-  if (loopSeconds > 0 && (parts || longRunFrames > 0)) return Usage();
-  if (!parts && longRunFrames == 0 && loopSeconds == 0) {
-    parts = true;
-    longRunFrames = 1000000;
+  if (const std::string* seconds = line.Value("--loop")) {
+    const auto value = ParseSeconds(*seconds);
+    if (!value) {
+      return ReportFailure(Tool, ExitUsage,
+                           "--loop: SECONDS is a decimal number above 0 and below 3600, got " + Quoted(*seconds) +
+                               " (see --help)");
+    }
+    loopSeconds = *value;
   }
+  if (const std::string* name = line.Value("--label")) label = *name;
+  if (loopSeconds > 0 && (parts || longRunFrames > 0)) {
+    return ReportFailure(Tool, ExitUsage, "--loop goes alone: it draws on the display, the others on none (see --help)");
+  }
+  const bool defaults = !parts && longRunFrames == 0 && loopSeconds == 0;
 
 #if BREVANDIL_BENCH_OWN_LAYER
-  if (parts || longRunFrames > 0) {
-    // The hidden windows and the long run need no display: SDL's offscreen driver, unless one was chosen.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (defaults || parts || longRunFrames > 0) UseHeadlessDisplay();  // hidden windows and the long run
+  if ((defaults || parts) && RunParts() != 0) return ExitFailed;
+  if (OutputError.empty() && (defaults || longRunFrames > 0) &&
+      RunLong(defaults ? 1000000 : longRunFrames) != 0) {
+    return ExitFailed;
   }
-  if (parts && RunParts() != 0) return 1;
-  if (longRunFrames > 0 && RunLong(longRunFrames) != 0) return 1;
 #else
-  if (parts || longRunFrames > 0) return Fail("--parts and --long-run need the platform layer's object counts");
+  if (defaults || parts || longRunFrames > 0) {
+    return Fail("--parts and --long-run need the platform layer's object counts");
+  }
 #endif
-  if (loopSeconds > 0 && RunLoop(loopSeconds, label) != 0) return 1;
-  return 0;
+  if (OutputError.empty() && loopSeconds > 0 && RunLoop(loopSeconds, label) != 0) return ExitFailed;
+  return OutputError.empty() ? ExitDone : Fail(OutputError);
 }

@@ -1,5 +1,5 @@
 // brevandil-capture: frames of the program drawn by its own renderer, written as a PNG or an animated GIF.
-#include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,47 +8,18 @@
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_capture.h"
 #include "tools/capture/png_encoding.h"
-#include "tools/version/version_request.h"
+#include "tools/command_line/command_line.h"
+#include "tools/command_line/tool_output.h"
 
 #if BREVANDIL_CAPTURE_GIF
 #include "tools/capture/gif_encoding.h"
 #endif
 
-#if defined(_WIN32)
-#include "platform/windows_api.h"
-#include <shellapi.h>
-#endif
-
 namespace {
 
-constexpr int ExitDone = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+constexpr const char* Tool = "brevandil-capture";
 
-#if defined(_WIN32)
-// The arguments as UTF-8, from the wide command line, so that any file name gets through.
-std::vector<std::string> CommandLineArguments(int, char**) {
-  std::vector<std::string> args;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return args;
-  for (int i = 1; i < count; ++i) {
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<std::size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
-    if (bytes > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
-    args.push_back(arg);
-  }
-  LocalFree(wide);
-  return args;
-}
-#else
-std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
-#endif
-
-int Report(int status, const std::string& message) {
-  std::fprintf(stderr, "brevandil-capture: %s\n", message.c_str());
-  return status;
-}
+int Report(int status, const std::string& message) { return ReportFailure(Tool, status, message); }
 
 PictureView ViewOf(const FramePixels& frame) {
   return {static_cast<int>(frame.width), static_cast<int>(frame.height), frame.argb};
@@ -62,21 +33,27 @@ struct CaptureScope {
   ~CaptureScope() { CloseCapture(); }
 };
 
-bool EncodeStill(const CaptureOptions& options, std::vector<unsigned char>* bytes, std::string* error) {
-  FramePixels frame;
-  if (!CaptureFrame(options.firstFrame, &frame, error)) return false;
-  CloseCapture();  // the device's buffers go before the encoder needs its own: large pictures peak lower
-  return EncodePng(ViewOf(frame), bytes, error);
+bool WriteStill(const CaptureOptions& options, AtomicFile* out, std::string* error) {
+  std::vector<unsigned char> bytes;
+  {
+    FramePixels frame;
+    if (!CaptureFrame(options.firstFrame, &frame, error)) return false;
+    CloseCapture();  // the device's buffers go before the encoder needs its own: large pictures peak lower
+    if (!EncodePng(ViewOf(frame), &bytes, error)) return false;
+  }
+  return out->Write(bytes, error);
 }
 
 #if BREVANDIL_CAPTURE_GIF
 // The clear colour and the figures' colours: the only ones a frame holds.
 constexpr RgbColor ScenePalette[] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}};
 
-bool EncodeMotion(const CaptureOptions& options, std::vector<unsigned char>* bytes, std::string* error) {
+// Each frame goes to the file as soon as it is encoded.
+bool WriteMotion(const CaptureOptions& options, AtomicFile* out, std::string* error) {
   GifAnimation animation;
+  const auto sink = [out](std::span<const unsigned char> bytes, std::string* why) { return out->Write(bytes, why); };
   if (!animation.Begin(options.width, options.height, ScenePalette, DelayCentiseconds(options.delayMilliseconds),
-                       error)) {
+                       sink, error)) {
     return false;
   }
   const std::int64_t count = MotionFrameCount(options);
@@ -87,47 +64,52 @@ bool EncodeMotion(const CaptureOptions& options, std::vector<unsigned char>* byt
       return false;
     }
   }
-  return animation.Finish(bytes, error);
+  return animation.Finish(error);
+}
+#else
+bool WriteMotion(const CaptureOptions&, AtomicFile*, std::string* error) {
+  *error = "--frames: this build writes PNG only; GIF output needs a build with giflib";
+  return false;
 }
 #endif
+
+int Capture(const CaptureOptions& options) {
+  std::string error;
+  RemovePendingFileOnInterrupt();
+  AtomicFile out;
+  if (!out.Open(options.outPath, &error)) return Report(ExitFailed, error);
+  {
+    CaptureScope scope;
+    if (!OpenCapture(options.width, options.height, &error)) return Report(ExitFailed, error);
+    const bool written = options.mode == CaptureMode::Still ? WriteStill(options, &out, &error)
+                                                            : WriteMotion(options, &out, &error);
+    if (!written) return Report(ExitFailed, error);
+  }
+  if (!out.Commit(&error)) return Report(ExitFailed, error);
+  return ExitDone;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-capture");
   CaptureOptions options;
   std::string error;
   if (!ParseCaptureOptions(CommandLineArguments(argc, argv), &options, &error)) {
     return Report(ExitUsage, error + " (see --help)");
   }
   if (options.mode == CaptureMode::Help) {
-    std::fputs(CaptureUsage(BREVANDIL_CAPTURE_GIF != 0).c_str(), stdout);
+    if (!WriteStandardOutput(CaptureUsage(BREVANDIL_CAPTURE_GIF != 0), &error)) return Report(ExitFailed, error);
     return ExitDone;
   }
-#if !BREVANDIL_CAPTURE_GIF
-  if (options.mode == CaptureMode::Motion) {
+  if (options.mode == CaptureMode::Version) return AnswerVersion(Tool);
+  if (options.mode == CaptureMode::Motion && BREVANDIL_CAPTURE_GIF == 0) {
     return Report(ExitUsage, "--frames: this build writes PNG only; GIF output needs a build with giflib");
   }
-#endif
-
-  RemovePendingFileOnInterrupt();
-  AtomicFile out;
-  if (!out.Open(options.outPath, &error)) return Report(ExitFailed, error);
-
-  std::vector<unsigned char> bytes;
-  {
-    CaptureScope scope;
-    if (!OpenCapture(options.width, options.height, &error)) return Report(ExitFailed, error);
-    bool encoded = false;
-    if (options.mode == CaptureMode::Still) {
-      encoded = EncodeStill(options, &bytes, &error);
-    } else {
-#if BREVANDIL_CAPTURE_GIF
-      encoded = EncodeMotion(options, &bytes, &error);
-#endif
-    }
-    if (!encoded) return Report(ExitFailed, error);
+  try {
+    return Capture(options);
+  } catch (const std::bad_alloc&) {
+    // The temporary went with the AtomicFile as the stack unwound.
+    return Report(ExitFailed, "not enough memory for a " + std::to_string(options.width) + "x" +
+                                  std::to_string(options.height) + " frame");
   }
-  if (!out.Commit(bytes, &error)) return Report(ExitFailed, error);
-  return ExitDone;
 }

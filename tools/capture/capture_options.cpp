@@ -2,32 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <string_view>
+
+#include "tools/command_line/command_line.h"
 
 namespace {
 
-// Plain decimal digits only: no sign, no spaces, no exponent, so that "-1", "+3" and "1e3" are refused.
-std::optional<std::int64_t> ParseWhole(std::string_view text, std::int64_t low, std::int64_t high) {
-  if (text.empty() || text.size() > 18) return std::nullopt;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (;;) {
-    const std::size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + 1);
-  }
-}
+constexpr OptionSpec CaptureOptionSpecs[] = {
+    {"--frame", true}, {"--frames", true}, {"--out", true}, {"--size", true}, {"--delay", true},
+};
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -37,61 +20,29 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
                     });
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text);
-  quoted.push_back('\'');
-  return quoted;
-}
-
 bool ParseFrames(std::string_view text, CaptureOptions* out, std::string* error) {
-  const std::vector<std::string_view> parts = Split(text, ':');
-  if (parts.size() < 2 || parts.size() > 3) {
-    *error = "--frames takes A:B or A:B:STEP, got " + Quoted(text);
-    return false;
-  }
-  const auto first = ParseWhole(parts[0], 0, MaxFrameNumber);
-  const auto end = ParseWhole(parts[1], 0, MaxFrameNumber);
-  if (!first || !end) {
-    *error = "--frames: frame numbers are whole numbers from 0 to " + std::to_string(MaxFrameNumber) + ", got " +
-             Quoted(text);
-    return false;
-  }
-  if (*first >= *end) {
-    *error = "--frames A:B draws frames A to B-1 and needs A < B, got " + Quoted(text);
-    return false;
-  }
-  std::int64_t step = 1;
-  if (parts.size() == 3) {
-    const auto parsed = ParseWhole(parts[2], 1, MaxFrameNumber);
-    if (!parsed) {
-      *error = "--frames: STEP is a whole number from 1 to " + std::to_string(MaxFrameNumber) + ", got " +
-               Quoted(parts[2]);
-      return false;
-    }
-    step = *parsed;
-  }
-  out->firstFrame = *first;
-  out->endFrame = *end;
-  out->frameStep = step;
+  const auto range = ParseFrameRange("--frames", text, MaxFrameNumber, error);
+  if (!range) return false;
+  out->firstFrame = range->first;
+  out->endFrame = range->end;
+  out->frameStep = range->step;
   return true;
 }
 
-bool ParseSize(std::string_view text, CaptureOptions* out, std::string* error) {
-  std::size_t at = text.find_first_of("xX");
-  if (at == std::string_view::npos || text.find_first_of("xX", at + 1) != std::string_view::npos) {
+bool ParseCaptureSize(std::string_view text, CaptureOptions* out, std::string* error) {
+  if (text.find_first_of("xX") == std::string_view::npos ||
+      text.find_first_of("xX") != text.find_last_of("xX")) {
     *error = "--size takes WxH such as 784x562, got " + Quoted(text);
     return false;
   }
-  const auto width = ParseWhole(text.substr(0, at), 1, MaxCaptureSide);
-  const auto height = ParseWhole(text.substr(at + 1), 1, MaxCaptureSide);
-  if (!width || !height) {
+  const auto size = ParseSize(text, 1, MaxCaptureSide);
+  if (!size) {
     *error = "--size: each side is a whole number of pixels from 1 to " + std::to_string(MaxCaptureSide) +
              ", got " + Quoted(text);
     return false;
   }
-  out->width = static_cast<int>(*width);
-  out->height = static_cast<int>(*height);
+  out->width = static_cast<int>(size->width);
+  out->height = static_cast<int>(size->height);
   return true;
 }
 
@@ -109,55 +60,20 @@ bool ParseDelay(std::string_view text, CaptureOptions* out, std::string* error) 
 }  // namespace
 
 bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* options, std::string* error) {
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      *options = CaptureOptions{};
-      options->mode = CaptureMode::Help;
-      return true;
-    }
-  }
   if (args.empty()) {
     *error = "nothing to do: give --frame K or --frames A:B[:STEP], and --out F";
     return false;
   }
+  CommandLine line;
+  if (!ParseCommandLine(args, CaptureOptionSpecs, &line, error)) return false;
+  if (line.request != CommandRequest::Run) {
+    *options = CaptureOptions{};
+    options->mode = line.request == CommandRequest::Help ? CaptureMode::Help : CaptureMode::Version;
+    return true;
+  }
 
   CaptureOptions parsed;
-  std::vector<std::string> seen;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
-      *error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + Quoted(arg);
-      return false;
-    }
-    std::string_view name = arg;
-    std::string_view value;
-    bool hasValue = false;
-    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      hasValue = true;
-    }
-
-    if (name != "--frame" && name != "--frames" && name != "--out" && name != "--size" && name != "--delay") {
-      *error = "unknown option " + Quoted(name);
-      return false;
-    }
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
-      *error = std::string(name) + " is given more than once";
-      return false;
-    }
-    seen.emplace_back(name);
-
-    // A following option is never taken as a value: "--out --size 4x4" lacks its file name.
-    if (!hasValue && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
-      value = args[++i];
-      hasValue = true;
-    }
-    if (!hasValue || value.empty()) {
-      *error = std::string(name) + " needs a value";
-      return false;
-    }
-
+  for (const auto& [name, value] : line.given) {
     if (name == "--frame") {
       const auto frame = ParseWhole(value, 0, MaxFrameNumber);
       if (!frame) {
@@ -172,15 +88,15 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
       if (!ParseFrames(value, &parsed, error)) return false;
       parsed.mode = CaptureMode::Motion;
     } else if (name == "--out") {
-      parsed.outPath = std::string(value);
+      parsed.outPath = value;
     } else if (name == "--size") {
-      if (!ParseSize(value, &parsed, error)) return false;
+      if (!ParseCaptureSize(value, &parsed, error)) return false;
     } else if (!ParseDelay(value, &parsed, error)) {
       return false;
     }
   }
 
-  const auto given = [&](std::string_view name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+  const auto given = [&](std::string_view name) { return line.Has(name); };
   if (given("--frame") && given("--frames")) {
     *error = "--frame and --frames exclude each other";
     return false;
@@ -233,8 +149,10 @@ std::string CaptureUsage(bool gifAvailable) {
       "  --delay MS           time each GIF frame is shown, 10 to 655350 ms (default 20); GIF counts in\n"
       "                       hundredths of a second, so MS is rounded to the nearest 10 ms, 5 rounding up\n"
       "  --help               this text\n"
+      "  --version            the name and version of the tool\n"
       "\n"
-      "Frame numbers run from 0 to 2147483647. The same arguments always give the same bytes.\n"
+      "Each option is given once, as --name VALUE or --name=VALUE. Frame numbers run from 0 to 2147483647.\n"
+      "The same arguments always give the same bytes.\n"
       "Exit status: 0 done, 1 the picture could not be drawn or written, 2 bad arguments.\n";
   if (!gifAvailable) usage += "This build writes PNG only: --frames needs a build with giflib.\n";
   return usage;

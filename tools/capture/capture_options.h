@@ -6,7 +6,8 @@
 #include <vector>
 
 enum class CaptureMode {
-  Help,    // --help: print the usage and stop
+  Help,     // --help: print the usage and stop
+  Version,  // --version: print the name and version and stop
   Still,   // --frame K: one frame into a PNG
   Motion,  // --frames A:B[:STEP]: an animated GIF
 };

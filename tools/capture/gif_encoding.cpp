@@ -7,12 +7,6 @@
 
 namespace {
 
-int AppendBytes(GifFileType* file, const GifByteType* data, int size) {
-  auto* out = static_cast<std::vector<unsigned char>*>(file->UserData);
-  out->insert(out->end(), data, data + size);
-  return size;
-}
-
 // The smallest power of two, at least 2, that holds count entries: GIF colour tables come in those sizes.
 int TableSize(int count) {
   int size = 2;
@@ -27,18 +21,26 @@ std::string Reason(int code) {
 
 }  // namespace
 
+int GifAnimation::Take(GifFileType* file, const unsigned char* data, int size) {
+  auto* animation = static_cast<GifAnimation*>(file->UserData);
+  if (size <= 0) return 0;
+  // Fewer bytes taken than given is how giflib learns of a failed write.
+  return animation->sink_({data, static_cast<std::size_t>(size)}, &animation->sinkError_) ? size : 0;
+}
+
 GifAnimation::~GifAnimation() {
   if (file_ != nullptr) EGifCloseFile(file_, nullptr);
 }
 
 bool GifAnimation::Fail(std::string* error, const char* step) {
-  *error = std::string("GIF encoder: ") + step + " failed" + Reason(file_ != nullptr ? file_->Error : 0);
+  *error = !sinkError_.empty() ? sinkError_
+                               : std::string("GIF encoder: ") + step + " failed" + Reason(file_ != nullptr ? file_->Error : 0);
   return false;
 }
 
 bool GifAnimation::Begin(int width, int height, std::span<const RgbColor> palette, int delayCentiseconds,
-                         std::string* error) {
-  if (file_ != nullptr || width <= 0 || height <= 0 || width > 65535 || height > 65535 || palette.empty() ||
+                         GifByteSink sink, std::string* error) {
+  if (file_ != nullptr || !sink || width <= 0 || height <= 0 || width > 65535 || height > 65535 || palette.empty() ||
       palette.size() > 255 || delayCentiseconds < 0 || delayCentiseconds > 65535) {
     *error = "GIF encoder: bad size, palette or delay";
     return false;
@@ -47,11 +49,12 @@ bool GifAnimation::Begin(int width, int height, std::span<const RgbColor> palett
   height_ = height;
   delay_ = delayCentiseconds;
   palette_.assign(palette.begin(), palette.end());
-  bytes_.clear();
+  sink_ = std::move(sink);
+  sinkError_.clear();
   frames_ = 0;
 
   int openError = 0;
-  file_ = EGifOpen(&bytes_, AppendBytes, &openError);
+  file_ = EGifOpen(this, Take, &openError);
   if (file_ == nullptr) {
     *error = "GIF encoder: cannot start" + Reason(openError);
     return false;
@@ -173,7 +176,7 @@ bool GifAnimation::AddFrame(const PictureView& frame, std::string* error) {
   return true;
 }
 
-bool GifAnimation::Finish(std::vector<unsigned char>* gif, std::string* error) {
+bool GifAnimation::Finish(std::string* error) {
   if (file_ == nullptr || frames_ == 0) {
     *error = "GIF encoder: no frames to write";
     return false;
@@ -182,10 +185,8 @@ bool GifAnimation::Finish(std::vector<unsigned char>* gif, std::string* error) {
   const bool closed = EGifCloseFile(file_, &closeError) == GIF_OK;
   file_ = nullptr;
   if (!closed) {
-    *error = "GIF encoder: cannot finish" + Reason(closeError);
+    *error = !sinkError_.empty() ? sinkError_ : "GIF encoder: cannot finish" + Reason(closeError);
     return false;
   }
-  *gif = std::move(bytes_);
-  bytes_.clear();
   return true;
 }

@@ -1,16 +1,16 @@
 // brevandil-numbers: the whole picture of one frame as numbers, without a device or a window.
 //
-//   brevandil-numbers [--frame K | --frames A:B[:STEP]] [--size WxH]
+//   brevandil-numbers [--frame K | --frames A:B[:STEP]] [--size WxH]   (the rules of tools/command_line)
 //
-// prints one JSON object (with --frames, a JSON array of them, frames A, A+STEP, ... below B): the frame, the spin clock after K steps from 0, the three figures as the
+// prints one JSON object (with --frames, a JSON array of them: frames A, A+STEP, ... below B): the frame, the spin clock after K steps from 0, the three figures as the
 // frame renderer builds them ([x, y, z, color] per vertex), and the world matrix of the cone and the
 // projection for a W x H client, each as 16 elements in row order (_11, _12, ..., _44). Floats are
 // printed with 9 significant digits, enough to read back the same single-precision value; a number
 // that is not finite is printed as null.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,73 +19,70 @@
 #include "scene/projection.h"
 #include "render/frame_values.h"
 #include "scene/spin.h"
-#include "tools/version/version_request.h"
+#include "tools/command_line/command_line.h"
+#include "tools/command_line/tool_output.h"
 
 namespace {
 
+constexpr const char* Tool = "brevandil-numbers";
 constexpr const char* Usage =
-    "usage: brevandil-numbers [--frame K | --frames A:B[:STEP]] [--size WxH]  (K, A and B from 0 to 1000000, "
-    "A < B, STEP from 1, default frame 0; W and H from 0 to 2147483647, default 800x600)";
-constexpr unsigned long long MaxFrame = 1000000;
-constexpr unsigned long long MaxExtent = 2147483647;
+    "Usage: brevandil-numbers [--frame K | --frames A:B[:STEP]] [--size WxH]\n"
+    "\n"
+    "Prints, as one JSON object, everything frame K draws with for a client area of W x H: the spin angle,\n"
+    "the vertices of the three figures, the world matrix and the projection.\n"
+    "\n"
+    "  --frame K            the frame, 0 to 2147483647 (default 0): the spin clock advanced K times from the\n"
+    "                       start\n"
+    "  --frames A:B[:STEP]  frames A, A+STEP, ... below B (STEP 1 unless given), as a JSON array of their\n"
+    "                       objects, each written out as soon as it is made\n"
+    "  --size WxH           the client area, each side 0 to 2147483647 (default 800x600)\n"
+    "  --help               this text\n"
+    "  --version            the name and version of the tool\n"
+    "\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 bad arguments.\n";
+constexpr std::int64_t MaxFrame = 2147483647;
+constexpr std::int64_t MaxExtent = 2147483647;
+
+constexpr OptionSpec NumberOptions[] = {{"--frame", true}, {"--frames", true}, {"--size", true}};
 
 struct Request {
-  unsigned long frame = 0;
-  unsigned long endFrame = 1;  // one past the last frame printed
-  unsigned long frameStep = 1;
-  bool many = false;           // --frames: an array, even of one frame
+  FrameRange frames;  // one frame unless --frames was given
+  bool many = false;  // --frames: an array, even of one frame
   INT width = 800;
   INT height = 600;
 };
 
-// A whole number written in decimal digits only, no sign, no spaces, at most `max`.
-bool ParseWhole(const std::string& text, unsigned long long max, unsigned long long* value) {
-  if (text.empty()) return false;
-  unsigned long long result = 0;
-  for (char digit : text) {
-    if (digit < '0' || digit > '9') return false;
-    result = result * 10 + static_cast<unsigned long long>(digit - '0');
-    if (result > max) return false;
+bool ParseRequest(const CommandLine& line, Request* request, std::string* error) {
+  if (const std::string* frame = line.Value("--frame")) {
+    const auto value = ParseWhole(*frame, 0, MaxFrame);
+    if (!value) {
+      *error = "--frame: the frame number is a whole number from 0 to " + std::to_string(MaxFrame) + ", got " +
+               Quoted(*frame);
+      return false;
+    }
+    request->frames = FrameRange{*value, *value + 1, 1};
   }
-  *value = result;
-  return true;
-}
-
-bool ParseSize(const std::string& text, INT* width, INT* height) {
-  const std::string::size_type cross = text.find('x');
-  if (cross == std::string::npos) return false;
-  unsigned long long w = 0, h = 0;
-  if (!ParseWhole(text.substr(0, cross), MaxExtent, &w) || !ParseWhole(text.substr(cross + 1), MaxExtent, &h)) {
-    return false;
+  if (const std::string* frames = line.Value("--frames")) {
+    if (line.Has("--frame")) {
+      *error = "--frame and --frames exclude each other";
+      return false;
+    }
+    const auto range = ParseFrameRange("--frames", *frames, MaxFrame, error);
+    if (!range) return false;
+    request->frames = *range;
+    request->many = true;
   }
-  *width = static_cast<INT>(w);
-  *height = static_cast<INT>(h);
-  return true;
-}
-
-bool ParseFrames(const std::string& text, Request* request) {
-  const std::string::size_type first = text.find(':');
-  if (first == std::string::npos) return false;
-  const std::string::size_type second = text.find(':', first + 1);
-  unsigned long long from = 0, end = 0, step = 1;
-  if (!ParseWhole(text.substr(0, first), MaxFrame, &from) ||
-      !ParseWhole(text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1),
-                  MaxFrame, &end) ||
-      (second != std::string::npos && !ParseWhole(text.substr(second + 1), MaxFrame, &step)) || step == 0 ||
-      from >= end) {
-    return false;
+  if (const std::string* size = line.Value("--size")) {
+    const auto value = ParseSize(*size, 0, MaxExtent);
+    if (!value) {
+      *error = "--size takes WxH, each side a whole number from 0 to " + std::to_string(MaxExtent) + ", got " +
+               Quoted(*size);
+      return false;
+    }
+    request->width = static_cast<INT>(value->width);
+    request->height = static_cast<INT>(value->height);
   }
-  request->frame = static_cast<unsigned long>(from);
-  request->endFrame = static_cast<unsigned long>(end);
-  request->frameStep = static_cast<unsigned long>(step);
-  request->many = true;
   return true;
-}
-
-// The reason goes on the same line as the usage, so that a bad call gets exactly one line.
-int Refuse(const std::string& reason) {
-  std::fprintf(stderr, "brevandil-numbers: %s; %s\n", reason.c_str(), Usage);
-  return 2;
 }
 
 void AppendFloat(std::string* out, FLOAT value) {
@@ -127,7 +124,7 @@ void AppendMatrix(std::string* out, const char* name, const D3DXMATRIX& matrix) 
 }
 
 // The object of one frame, drawn with the spin clock as it stands.
-void AppendFrame(std::string* out, unsigned long frame, INT width, INT height) {
+void AppendFrame(std::string* out, std::int64_t frame, INT width, INT height) {
   *out += "{\n  \"frame\": " + std::to_string(frame) + ",\n  \"spin_degrees\": ";
   AppendFloat(out, SpinDegrees);
   *out += ",\n";
@@ -146,44 +143,27 @@ void AppendFrame(std::string* out, unsigned long frame, INT width, INT height) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (IsVersionRequest(argc, argv)) return PrintVersion("brevandil-numbers");
+  CommandLine line;
   Request request;
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--help" || flag == "-h") {
-      std::printf("%s\n", Usage);
-      return 0;
-    }
-    if (flag != "--frame" && flag != "--frames" && flag != "--size") return Refuse("unknown argument '" + flag + "'");
-    if (i + 1 >= argc) return Refuse(flag + " needs a value");
-    const std::string value = argv[++i];
-    if (flag == "--frame") {
-      unsigned long long frame = 0;
-      if (!ParseWhole(value, MaxFrame, &frame)) return Refuse("bad frame '" + value + "'");
-      request.frame = static_cast<unsigned long>(frame);
-      request.endFrame = request.frame + 1;
-      request.frameStep = 1;
-      request.many = false;
-    } else if (flag == "--frames") {
-      if (!ParseFrames(value, &request)) return Refuse("bad frames '" + value + "'");
-    } else if (!ParseSize(value, &request.width, &request.height)) {
-      return Refuse("bad size '" + value + "'");
-    }
+  std::string error;
+  if (!ParseCommandLine(CommandLineArguments(argc, argv), NumberOptions, &line, &error) ||
+      !ParseRequest(line, &request, &error)) {
+    return ReportFailure(Tool, ExitUsage, error + " (see --help)");
   }
+  if (line.request == CommandRequest::Help) {
+    return WriteStandardOutput(Usage, &error) ? ExitDone : ReportFailure(Tool, ExitFailed, error);
+  }
+  if (line.request == CommandRequest::Version) return AnswerVersion(Tool);
 
-  SpinDegrees = 0.0f;
-  for (unsigned long frame = 0; frame < request.frame; ++frame) AdvanceSpin();
-
-  // Each frame goes out as soon as it is written, so that a long range needs no more memory than one frame.
-  std::fputs(request.many ? "[\n" : "", stdout);
-  for (unsigned long frame = request.frame; frame < request.endFrame && !std::ferror(stdout);) {
+  // Each frame goes out as soon as it is made, so that a long range needs no more memory than one frame.
+  if (request.many && !WriteStandardOutput("[\n", &error)) return ReportFailure(Tool, ExitFailed, error);
+  const FrameRange& frames = request.frames;
+  for (std::int64_t frame = frames.first; frame < frames.end; frame += frames.step) {
+    SetSpinAfterSteps(frame);
     std::string out;
     AppendFrame(&out, frame, request.width, request.height);
-    const unsigned long next = request.endFrame - frame > request.frameStep ? frame + request.frameStep : request.endFrame;
-    for (; frame < next; ++frame) AdvanceSpin();
-    out += frame < request.endFrame ? ",\n" : request.many ? "\n]\n" : "\n";
-    std::fputs(out.c_str(), stdout);
+    out += frames.end - frame > frames.step ? ",\n" : request.many ? "\n]\n" : "\n";
+    if (!WriteStandardOutput(out, &error)) return ReportFailure(Tool, ExitFailed, error);
   }
-  // A full disk or a closed pipe is the only way this can fail; say so through the exit code.
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  return ExitDone;
 }

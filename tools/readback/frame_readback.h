@@ -15,5 +15,9 @@ struct FramePixels {
   std::uint32_t At(UINT x, UINT y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// The device's current render target; false when any step of the copy fails.
+// The device's current render target: D3D_OK, or the result of the step that failed (E_OUTOFMEMORY when
+// there is no memory for the copy, D3DERR_INVALIDCALL for a target of another format).
+HRESULT CopyRenderTarget(IDirect3DDevice9* device, FramePixels* out);
+
+// The same, as a yes or no.
 bool ReadRenderTarget(IDirect3DDevice9* device, FramePixels* out);

@@ -1,0 +1,34 @@
+#include "tools/command_line/tool_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/version/version_number.h"
+
+bool WriteStandardOutput(std::string_view text, std::string* error) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (written) return true;
+  const int cause = errno;
+  std::clearerr(stdout);
+  *error = "cannot write to standard output";
+  if (cause != 0) *error += std::string(": ") + std::strerror(cause);
+  return false;
+}
+
+int AnswerVersion(const char* tool) {
+  std::string error;
+  return WriteStandardOutput(std::string(tool) + " " + BrevandilVersion + "\n", &error)
+             ? ExitDone
+             : ReportFailure(tool, ExitFailed, error);
+}
+
+int ReportFailure(const char* tool, int status, const std::string& message) {
+  // One write, so that the line never interleaves with another process's.
+  std::string line = std::string(tool) + ": " + message + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+  return status;
+}
