@@ -12,6 +12,8 @@ g++                         run test bench
 pkg-config                  run test bench
 libsdl2-dev                 run test bench
 libx11-dev                  run test bench
+libwayland-dev              run test bench
+libdecor-0-plugin-1-cairo   run test bench
 libpng-dev                  run test bench
 libgif-dev                  run test bench
 libstb-dev                  run test bench
@@ -23,6 +25,7 @@ xauth                       test bench
 openbox                     test bench
 xdotool                     test bench
 wmctrl                      test bench
+weston                      test
 x11-utils                   test bench
 imagemagick                 test windows
 valgrind                    test

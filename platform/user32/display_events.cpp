@@ -2,6 +2,9 @@
 // changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
+#include <cstdlib>
+
+#include "platform/failure_report.h"
 #include "platform/user32/layer_state.h"
 
 namespace user32_layer {
@@ -64,14 +67,38 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
   TellPlacement(hwnd, false);
 }
 
+// A window that another client destroyed ends as DestroyWindow ends it: its procedure hears WM_DESTROY
+// (the program's then posts its quit message), and the layer lets go of it.
+void EndGoneWindows() {
+  for (HWND hwnd : AllWindows()) {
+    const WindowRecord* window = LookUpWindow(hwnd);
+    if (window != nullptr && window->goneFromDisplay && !window->destroying) DestroyWindow(hwnd);
+  }
+}
+
 }  // namespace
 
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_WINDOWEVENT) OnWindowEvent(event.window);
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        OnDisplaySystemEvent(event.syswm.msg);
+        break;
+      // With its signal handlers off and the last window's close left to us, SDL quits only when the
+      // display's connection is gone (the Wayland compositor ended): nothing can be shown any more.
+      case SDL_QUIT:
+        failure_report::Tell("lost the connection to the display");
+        std::_Exit(1);
+      default:
+        break;
+    }
   }
+  EndGoneWindows();
 }
 
 }  // namespace user32_layer

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/failure_report.h"
 #include "platform/testing/fault_plans.h"
 #include "platform/user32/layer_state.h"
 
@@ -142,7 +143,7 @@ void PlaceAs(HWND hwnd, Placement placement) {
 }
 
 void FailCreation(const char* what) {
-  std::fprintf(stderr, "brevandil: cannot open a window: %s (%s)\n", what, SDL_GetError());
+  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
@@ -233,7 +234,10 @@ void TellPlacement(HWND hwnd, bool always) {
 
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
-  if (window->sdlWindow != nullptr) SDL_DestroyWindow(window->sdlWindow);
+  if (window->sdlWindow != nullptr) {
+    SDL_DestroyWindow(window->sdlWindow);
+    if (window->goneFromDisplay) SettleDisplayErrors();
+  }
   window->sdlWindow = nullptr;
 }
 
@@ -299,6 +303,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   window->exStyle = dwExStyle;
   window->sdlWindow = sdlWindow;
   window->sdlId = SDL_GetWindowID(sdlWindow);
+  FollowDisplayWindow(window);
   window->requestedPlace = !defaultPlace;
   window->requestedX = X;
   window->requestedY = Y;
@@ -354,7 +359,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
   window->destroying = true;
-  if (window->visible) {
+  // A window that another client destroyed is not there to hide (and SDL would wait for its unmapping).
+  if (window->visible && !window->goneFromDisplay) {
     SDL_HideWindow(window->sdlWindow);
     window->visible = false;
   }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/failure_report.h"
 #include "tools/bench/frame_loop.h"
 
 #if BREVANDIL_BENCH_OWN_LAYER
@@ -45,7 +46,8 @@ std::string AtSize(const char* name, int width, int height) {
 }
 
 int Fail(const std::string& what) {
-  std::fprintf(stderr, "brevandil-bench: %s\n", what.c_str());
+  // Where the platform layer has already said why (no display, no device), that line is the one.
+  if (!failure_report::Told()) std::fprintf(stderr, "brevandil-bench: %s\n", what.c_str());
   return 1;
 }
 

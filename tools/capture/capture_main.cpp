@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure_report.h"
 #include "tools/capture/atomic_file.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_capture.h"
@@ -45,7 +46,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) { return {a
 #endif
 
 int Report(int status, const std::string& message) {
-  std::fprintf(stderr, "brevandil-capture: %s\n", message.c_str());
+  // Where the platform layer has already said why (no display, no device), that line is the one.
+  if (!failure_report::Told()) std::fprintf(stderr, "brevandil-capture: %s\n", message.c_str());
   return status;
 }
 
