@@ -87,7 +87,8 @@ bool StartDisplay() {
   // An ordinary desktop window: let the compositor, if any, go on compositing it.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Window surfaces go to the display as they are (X11: shared-memory images), not through a GL texture that
-  // a software GL would draw pixel by pixel; the user may still ask for the texture.
+  // a software GL would draw pixel by pixel; the user may still ask for the texture. The window systems
+  // without a way of their own (Wayland) keep SDL's choice.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   QuietWaylandLog();
   std::string cause;
@@ -96,6 +97,8 @@ bool StartDisplay() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     started = false;
   }
+  // Wayland has no way of its own to show a surface: SDL shows it through a renderer's texture there.
+  if (started && !IsX11()) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if (!started) {
     failure_report::Tell("cannot open a window: " + cause);
     return false;

@@ -162,6 +162,20 @@ void FollowDisplayWindow(WindowRecord* window) {
   SdlDisplay = info.info.x11.display;
 }
 
+void BeforeReleasingGoneWindow(const WindowRecord* window) {
+  if (SdlDisplay == nullptr || window->displayWindowId == 0) return;
+  // SDL hides a window before destroying it and, on X11, waits for the server's notice that it is unmapped;
+  // a window that is gone may never get one. The notice is put in the queue for it; if SDL does not wait,
+  // the notice later names a window SDL no longer knows, and is dropped.
+  XEvent unmapped = {};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.send_event = True;
+  unmapped.xunmap.display = SdlDisplay;
+  unmapped.xunmap.event = window->displayWindowId;
+  unmapped.xunmap.window = window->displayWindowId;
+  XPutBackEvent(SdlDisplay, &unmapped);
+}
+
 void SettleDisplayErrors() {
   if (SdlDisplay != nullptr) XSync(SdlDisplay, False);
 }
@@ -178,6 +192,7 @@ void OnDisplaySystemEvent(const SDL_SysWMmsg* message) {
 
 bool PrepareX11Display(std::string*) { return true; }
 void FollowDisplayWindow(WindowRecord*) {}
+void BeforeReleasingGoneWindow(const WindowRecord*) {}
 void SettleDisplayErrors() {}
 void ForgetDisplayConnection() {}
 void OnDisplaySystemEvent(const SDL_SysWMmsg*) {}

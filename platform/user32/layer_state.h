@@ -108,6 +108,8 @@ void FollowDisplayWindow(WindowRecord* window);
 // our handling now (X11: a window destroyed by another client, when SDL destroys it again), not to
 // Xlib's default once SDL has stopped; and forgets the connection once SDL has closed it.
 void SettleDisplayErrors();
+// Readies a window that another client destroyed for SDL_DestroyWindow, which would otherwise wait for it.
+void BeforeReleasingGoneWindow(const WindowRecord* window);
 void ForgetDisplayConnection();
 // A window-system event that SDL passes on (X11: a window of ours destroyed by another client).
 void OnDisplaySystemEvent(const SDL_SysWMmsg* message);

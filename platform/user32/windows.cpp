@@ -235,6 +235,7 @@ void TellPlacement(HWND hwnd, bool always) {
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
   if (window->sdlWindow != nullptr) {
+    if (window->goneFromDisplay) BeforeReleasingGoneWindow(window);
     SDL_DestroyWindow(window->sdlWindow);
     if (window->goneFromDisplay) SettleDisplayErrors();
   }
