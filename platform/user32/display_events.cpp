@@ -3,6 +3,8 @@
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/failure_report.h"
 #include "platform/user32/layer_state.h"
@@ -76,10 +78,24 @@ void EndGoneWindows() {
   }
 }
 
+std::string LostDisplayLine() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return "lost the connection to the display";
+  return std::string("lost the connection to the Wayland display ") + (name != nullptr && *name != '\0' ? name : "wayland-0");
+}
+
+// Nothing can be shown any more: one line, and the process ends, as it does when an X server goes.
+[[noreturn]] void DisplayLost() {
+  failure_report::Tell(LostDisplayLine());
+  std::_Exit(1);
+}
+
 }  // namespace
 
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;
+  if (WaylandConnectionLost()) DisplayLost();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
@@ -92,8 +108,7 @@ void PumpDisplayEvents() {
       // With its signal handlers off and the last window's close left to us, SDL quits only when the
       // display's connection is gone (the Wayland compositor ended): nothing can be shown any more.
       case SDL_QUIT:
-        failure_report::Tell("lost the connection to the display");
-        std::_Exit(1);
+        DisplayLost();
       default:
         break;
     }

@@ -122,6 +122,7 @@ void ShutDown() {
   SettleDisplayErrors();
   if (Started) SDL_Quit();
   ForgetDisplayConnection();
+  ForgetWaylandConnection();
   Started = false;
 }
 

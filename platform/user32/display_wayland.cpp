@@ -10,6 +10,7 @@
 #include "platform/user32/layer_state.h"
 
 #if defined(BREVANDIL_HAVE_WAYLAND)
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 #endif
 
@@ -28,6 +29,9 @@ void OnGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_
 void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener Listener = {OnGlobal, OnGlobalRemoved};
+
+// SDL's own connection, known once a window has been made on it.
+wl_display* SdlConnection = nullptr;
 
 std::string DisplayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -67,9 +71,24 @@ WaylandCheck CheckWaylandDisplay(std::string* cause) {
   return WaylandCheck::Usable;
 }
 
+void FollowWaylandConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND) {
+    SdlConnection = info.info.wl.display;
+  }
+}
+
+bool WaylandConnectionLost() { return SdlConnection != nullptr && wl_display_get_error(SdlConnection) != 0; }
+
+void ForgetWaylandConnection() { SdlConnection = nullptr; }
+
 #else
 
 void QuietWaylandLog() {}
+void FollowWaylandConnection(SDL_Window*) {}
+bool WaylandConnectionLost() { return false; }
+void ForgetWaylandConnection() {}
 
 // Without libwayland to look with, SDL is left to find out for itself.
 WaylandCheck CheckWaylandDisplay(std::string*) { return WaylandCheck::Usable; }

@@ -102,6 +102,12 @@ bool PrepareX11Display(std::string* cause);
 void QuietWaylandLog();
 enum class WaylandCheck { Usable, Unreachable, Unsafe };
 WaylandCheck CheckWaylandDisplay(std::string* cause);
+// Learns SDL's Wayland connection from a window on it; tells whether that connection has failed (the
+// compositor ended). Checked before SDL reads events: libdecor's decorations would spin for ever reading
+// from a failed connection. Forgotten once SDL has closed it.
+void FollowWaylandConnection(SDL_Window* window);
+bool WaylandConnectionLost();
+void ForgetWaylandConnection();
 // Learns the window's id on the display system, so that its end there is noticed.
 void FollowDisplayWindow(WindowRecord* window);
 // Waits until the display has answered every request made so far, so that the errors they cause come to

@@ -305,6 +305,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   window->sdlWindow = sdlWindow;
   window->sdlId = SDL_GetWindowID(sdlWindow);
   FollowDisplayWindow(window);
+  FollowWaylandConnection(sdlWindow);
   window->requestedPlace = !defaultPlace;
   window->requestedX = X;
   window->requestedY = Y;

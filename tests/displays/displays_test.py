@@ -179,6 +179,20 @@ def wayland_nested(options):
             shown.stop()
 
 
+def wayland_compositor_ends(options):
+    """The compositor ends under the running program: one line, exit code 1."""
+    with weston_session.Weston("x11") as weston:
+        output = weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            shown = x.Program([options.program])
+        try:
+            x.wait_for("the window on weston's output", lambda: client_area_on(x.client_picture(output)), timeout=20)
+            weston.stop()
+            ended_with_one_line(shown, r"brevandil: lost the connection to the Wayland display brevandil-test")
+        finally:
+            shown.stop()
+
+
 def check_title_bar(found):
     """Above the client area, the decoration's title bar: neither background nor black, with light pixels
     of the title around the middle and of the buttons at the right end."""
@@ -235,6 +249,7 @@ CASES = {
     "connection-killed": connection_killed,
     "server-killed": server_killed,
     "wayland-nested": wayland_nested,
+    "wayland-compositor-ends": wayland_compositor_ends,
     "wayland-without-a-seat": wayland_without_a_seat,
     "wayland-without-a-compositor": wayland_without_a_compositor,
 }

@@ -65,6 +65,7 @@ class Weston:
         return environment
 
     def stop(self):
+        """Ends weston (it may have been ended already) and removes its runtime folder."""
         if self.process.poll() is None:
             self.process.terminate()
             try:
