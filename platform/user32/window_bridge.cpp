@@ -206,6 +206,9 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
     *cause = "the window is gone";
     return false;
   }
+  // SDL's offscreen and dummy drivers always can; their surface is left unmade until a frame needs it (a
+  // capture never shows one, and its picture may be large).
+  if (!DisplayIsWindowSystem()) return true;
   // SDL makes the surface the first time it is asked for, and fails for good where the display's format
   // or its way of showing surfaces is one it has not got: asking now tells that apart from a lost frame.
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
