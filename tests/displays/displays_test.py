@@ -194,18 +194,20 @@ def wayland_compositor_ends(options):
 
 
 def check_title_bar(found):
-    """Above the client area, the decoration's title bar: neither background nor black, with light pixels
-    of the title around the middle and of the buttons at the right end."""
+    """Above the client area, the decoration's title bar: neither background nor black, with the title's
+    letters around the middle and the buttons at the right end standing out from it (whether or not the
+    window has the focus yet, which changes the bar's colours)."""
     screen, left, top, width = found["screen"], found["left"], found["top"], found["width"]
     x.check(top >= 20, f"the client area starts at row {top}: no room for a title bar")
     band = screen.crop(left, top - 20, width, 16)
     bar = band.at(width // 2 - 150, 2)
     x.check(bar not in (weston_session.BACKGROUND, (0, 0, 0)), f"no title bar above the window (colour {bar})")
 
-    def light_in(x0, x1):
-        return any(sum(band.at(c, r)) > 450 for r in range(band.height) for c in range(x0, x1))
-    x.check(light_in(width // 2 - 60, width // 2 + 60), "no title in the middle of the title bar")
-    x.check(light_in(width - 28, width - 4), "no close box at the right end of the title bar")
+    def drawn_in(x0, x1):
+        return any(sum(abs(a - b) for a, b in zip(band.at(c, r), bar)) > 150
+                   for r in range(band.height) for c in range(x0, x1))
+    x.check(drawn_in(width // 2 - 60, width // 2 + 60), "no title in the middle of the title bar")
+    x.check(drawn_in(width - 28, width - 4), "no close box at the right end of the title bar")
 
 
 def wayland_without_a_seat(options):
