@@ -4,7 +4,7 @@
 # whatever way the command ends.
 #
 # Usage: scripts/e2e-display.sh [--timeout SECONDS] [--depth BITS] [--no-window-manager] [--] COMMAND [ARGS...]
-# The command sees DISPLAY set to the new display and BREVANDIL_E2E_SERVER_PID set to the X server's
+# The command sees DISPLAY set to the new display and BREVANDIL_X_SERVER_PID set to the X server's
 # process (a test may end it); its exit code is the script's (124 when it ran out of time, 2 when the
 # display or the window manager could not be started).
 set -euo pipefail
@@ -84,7 +84,7 @@ display_ready() { grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null || ! kill 
 poll 100 display_ready || fail_start "the X server did not start within 10 s"
 kill -0 "$server_pid" 2>/dev/null || fail_start "the X server exited at start"
 export DISPLAY=":$(cat "$work/display")"
-export BREVANDIL_E2E_SERVER_PID=$server_pid
+export BREVANDIL_X_SERVER_PID=$server_pid
 unset WAYLAND_DISPLAY XAUTHORITY
 
 if [ -n "$window_manager" ]; then

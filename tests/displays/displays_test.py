@@ -130,7 +130,7 @@ def server_killed(options):
     shown, window = program.start(options.program)
     try:
         program.wait_for_frame(window, program.first_projection)
-        os.kill(int(os.environ["BREVANDIL_E2E_SERVER_PID"]), signal.SIGTERM)
+        os.kill(int(os.environ["BREVANDIL_X_SERVER_PID"]), signal.SIGTERM)
         ended_with_one_line(shown, LOST_DISPLAY.format(name="brevandil"))
     finally:
         shown.stop()
