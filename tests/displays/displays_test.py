@@ -137,13 +137,25 @@ def server_killed(options):
 
 
 def client_area_on(picture):
-    """The bounding box (x, y, width, height) of the pure black pixels: the program's client area."""
+    """(x, y, width, height) of the program's client area on weston's output: the rectangle of rows that are
+    mostly pure black (the frame's background). A stray black pixel of the decoration's edge is not one."""
     black = bytes(3)
-    rows = [r for r in range(picture.height) if black in picture.crop(0, r, picture.width, 1).colours()]
-    x.check(rows, "no black pixel on weston's output: the window is not there")
-    columns = [c for c in range(picture.width) if picture.at(c, rows[len(rows) // 2]) == tuple(black)]
-    left, right = min(columns), max(columns)
-    return left, rows[0], right - left + 1, rows[-1] - rows[0] + 1
+    stride = picture.width * 3
+
+    def black_columns(row, left=0, right=None):
+        line = picture.data[row * stride:(row + 1) * stride]
+        right = picture.width - 1 if right is None else right
+        return [c for c in range(left, right + 1) if line[c * 3:c * 3 + 3] == black]
+
+    counts = [len(black_columns(row)) for row in range(picture.height)]
+    x.check(max(counts) >= 200, "no black client area on weston's output: the window is not there")
+    middle = counts.index(max(counts))
+    columns = black_columns(middle)
+    left, right = columns[0], columns[-1]
+    rows = [row for row in range(picture.height) if 2 * len(black_columns(row, left, right)) >= right - left + 1]
+    top, bottom = rows[0], rows[-1]
+    x.check(rows == list(range(top, bottom + 1)), f"the black rows {top}..{bottom} are broken: not one window")
+    return left, top, right - left + 1, bottom - top + 1
 
 
 def wayland_nested(options):
