@@ -69,9 +69,9 @@ bool StartVideo(std::string* cause) {
   return false;
 }
 
-bool IsX11() {
+bool IsDriver(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+  return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
 }  // namespace
@@ -93,12 +93,12 @@ bool StartDisplay() {
   QuietWaylandLog();
   std::string cause;
   bool started = StartVideo(&cause);
-  if (started && IsX11() && !PrepareX11Display(&cause)) {
+  if (started && IsDriver("x11") && !PrepareX11Display(&cause)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     started = false;
   }
   // Wayland has no way of its own to show a surface: SDL shows it through a renderer's texture there.
-  if (started && !IsX11()) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (started && IsDriver("wayland")) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if (!started) {
     failure_report::Tell("cannot open a window: " + cause);
     return false;
