@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/win_types.h"
 
@@ -16,6 +17,10 @@ bool ClientSize(HWND hwnd, int* width, int* height);
 // display offers one. False when hwnd is not a live window or the display refused the picture.
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
                    bool waitForRetrace);
+
+// Whether frames can ever be shown in the window: false, with the cause, where the display cannot take
+// them at all (a format or a way of showing that it lacks), as opposed to a frame that fails once.
+bool CanShowFrames(HWND hwnd, std::string* cause);
 
 // How many windows are alive (created and not yet destroyed), for the layer's testing interface.
 int LiveWindows();

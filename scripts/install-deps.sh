@@ -12,6 +12,8 @@ g++                         run test bench package
 pkg-config                  run test bench package
 libsdl2-dev                 run test bench package
 libx11-dev                  run test bench package
+libwayland-dev              run test bench package
+libdecor-0-plugin-1-cairo   run test bench package
 libpng-dev                  run test bench package
 libgif-dev                  run test bench package
 libstb-dev                  run test bench package
@@ -24,6 +26,7 @@ xauth                       test bench
 openbox                     test bench
 xdotool                     test bench
 wmctrl                      test bench
+weston                      test
 x11-utils                   test bench
 imagemagick                 test windows
 valgrind                    test

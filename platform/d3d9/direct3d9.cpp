@@ -189,6 +189,14 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     return D3DERR_NOTAVAILABLE;
   }
 
+  // A display that can never take a frame is no device: better said now than a window that stays blank.
+  std::string cannotShow;
+  if (!window_bridge::CanShowFrames(presentWindow, &cannotShow)) {
+    ReportUnavailable(cannotShow.c_str());
+    *ppReturnedDeviceInterface = nullptr;
+    return D3DERR_NOTAVAILABLE;
+  }
+
   DeviceSetup setup{};
   setup.direct3D = this;
   setup.focusWindow = hFocusWindow;

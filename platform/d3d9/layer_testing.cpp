@@ -1,9 +1,9 @@
 // The testing interface of the device layer: live objects of each kind. The layer has one thread, so
 // plain counters will do. The plans of injected faults are shared with the window layer (fault_plans.cpp).
 #include <array>
-#include <cstdio>
 
 #include "platform/d3d9/layer_state.h"
+#include "platform/failure_report.h"
 #include "platform/testing/fault_plans.h"
 #include "platform/testing/layer_testing.h"
 #include "platform/window_bridge.h"
@@ -25,7 +25,7 @@ void CountDestroyed(layer_testing::ObjectKind kind) { --Live[KindIndex(kind)]; }
 
 bool FaultStrikes(layer_testing::Fault fault) { return layer_faults::FaultStrikes(fault); }
 
-void ReportUnavailable(const char* cause) { std::fprintf(stderr, "brevandil: %s\n", cause); }
+void ReportUnavailable(const char* cause) { failure_report::Tell(cause); }
 
 }  // namespace d3d9_layer
 

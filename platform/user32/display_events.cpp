@@ -2,6 +2,11 @@
 // changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/failure_report.h"
 #include "platform/user32/layer_state.h"
 
 namespace user32_layer {
@@ -64,14 +69,51 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
   TellPlacement(hwnd, false);
 }
 
+// A window that another client destroyed ends as DestroyWindow ends it: its procedure hears WM_DESTROY
+// (the program's then posts its quit message), and the layer lets go of it.
+void EndGoneWindows() {
+  for (HWND hwnd : AllWindows()) {
+    const WindowRecord* window = LookUpWindow(hwnd);
+    if (window != nullptr && window->goneFromDisplay && !window->destroying) DestroyWindow(hwnd);
+  }
+}
+
+std::string LostDisplayLine() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return "lost the connection to the display";
+  return std::string("lost the connection to the Wayland display ") + (name != nullptr && *name != '\0' ? name : "wayland-0");
+}
+
+// Nothing can be shown any more: one line, and the process ends, as it does when an X server goes.
+[[noreturn]] void DisplayLost() {
+  failure_report::Tell(LostDisplayLine());
+  std::_Exit(1);
+}
+
 }  // namespace
 
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;
+  if (WaylandConnectionLost()) DisplayLost();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
-    if (event.type == SDL_WINDOWEVENT) OnWindowEvent(event.window);
+    switch (event.type) {
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(event.window);
+        break;
+      case SDL_SYSWMEVENT:
+        OnDisplaySystemEvent(event.syswm.msg);
+        break;
+      // With its signal handlers off and the last window's close left to us, SDL quits only when the
+      // display's connection is gone (the Wayland compositor ended): nothing can be shown any more.
+      case SDL_QUIT:
+        DisplayLost();
+      default:
+        break;
+    }
   }
+  EndGoneWindows();
 }
 
 }  // namespace user32_layer

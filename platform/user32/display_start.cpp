@@ -1,10 +1,10 @@
 // Starting SDL's video subsystem on the first window call, and saying in one line why it could not start.
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/failure_report.h"
 #include "platform/user32/headless_display.h"
 #include "platform/user32/layer_state.h"
 
@@ -21,23 +21,37 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+// Starts SDL's video with that driver, whatever SDL_VIDEODRIVER says.
 bool TryDriver(const char* driver) {
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   return false;
 }
 
+// The driver the user chose, when it is SDL's Wayland driver on a compositor it cannot start on: XWayland
+// where there is one (DISPLAY), else the cause.
+bool StartChosenVideo(std::string* cause) {
+  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0) {
+    std::string why;
+    const WaylandCheck check = CheckWaylandDisplay(&why);
+    if (check == WaylandCheck::Unsafe && IsSet("DISPLAY") && TryDriver("x11")) return true;
+    if (check != WaylandCheck::Usable) {
+      *cause = why;
+      return false;
+    }
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  *cause = "no display (" + std::string(SDL_GetError()) + ")";
+  return false;
+}
+
 // Starts SDL's video on a real display. Left to itself SDL would settle for its offscreen driver when no
 // display answers, and the program would run on with a window nobody can see; so unless the user chose a
-// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried; a program that
-// asked for no window system gets the offscreen driver.
+// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried, X11 first; a
+// program that asked for no window system gets the offscreen driver.
 bool StartVideo(std::string* cause) {
-  if (IsSet("SDL_VIDEODRIVER")) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    *cause = "no display (" + std::string(SDL_GetError()) + ")";
-    return false;
-  }
+  if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (Headless) {
     if (TryDriver("offscreen")) return true;
     *cause = "no headless display (" + std::string(SDL_GetError()) + ")";
@@ -52,12 +66,21 @@ bool StartVideo(std::string* cause) {
     *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + SDL_GetError() + ")";
   }
   if (IsSet("WAYLAND_DISPLAY")) {
-    if (TryDriver("wayland")) return true;
+    std::string why;
+    const WaylandCheck check = CheckWaylandDisplay(&why);
+    if (check == WaylandCheck::Usable && TryDriver("wayland")) return true;
     if (cause->empty()) {
-      *cause = "cannot reach the display " + std::string(std::getenv("WAYLAND_DISPLAY")) + " (" + SDL_GetError() + ")";
+      *cause = check != WaylandCheck::Usable ? why
+                                             : "cannot reach the display " + std::string(std::getenv("WAYLAND_DISPLAY")) +
+                                                   " (" + SDL_GetError() + ")";
     }
   }
   return false;
+}
+
+bool IsDriver(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, name) == 0;
 }
 
 }  // namespace
@@ -73,11 +96,20 @@ bool StartDisplay() {
   // An ordinary desktop window: let the compositor, if any, go on compositing it.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Window surfaces go to the display as they are (X11: shared-memory images), not through a GL texture that
-  // a software GL would draw pixel by pixel; the user may still ask for the texture.
+  // a software GL would draw pixel by pixel; the user may still ask for the texture. The window systems
+  // without a way of their own (Wayland) keep SDL's choice.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  QuietWaylandLog();
   std::string cause;
-  if (!StartVideo(&cause)) {
-    std::fprintf(stderr, "brevandil: cannot open a window: %s\n", cause.c_str());
+  bool started = StartVideo(&cause);
+  if (started && IsDriver("x11") && !PrepareX11Display(&cause)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    started = false;
+  }
+  // Wayland has no way of its own to show a surface: SDL shows it through a renderer's texture there.
+  if (started && IsDriver("wayland")) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (!started) {
+    failure_report::Tell("cannot open a window: " + cause);
     return false;
   }
   Started = true;
@@ -96,7 +128,10 @@ void ShutDown() {
   }
   ForgetCursors();
   // SDL_Quit, not just the video subsystem: it also lets go of what SDL took for itself (D-Bus and the like).
+  SettleDisplayErrors();
   if (Started) SDL_Quit();
+  ForgetDisplayConnection();
+  ForgetWaylandConnection();
   Started = false;
 }
 

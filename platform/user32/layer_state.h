@@ -49,6 +49,11 @@ struct WindowRecord {
   int frameSurfaceWidth = 0;
   int frameSurfaceHeight = 0;
 
+  // The window's id on the display system (X11), and whether that window is gone: another client destroyed
+  // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
+  unsigned long displayWindowId = 0;
+  bool goneFromDisplay = false;
+
   bool visible = false;
   bool everShown = false;
   bool mapOutstanding = false;  // shown while the window manager had not yet mapped it
@@ -89,6 +94,32 @@ bool DisplayStarted();
 // Starts the display; on failure writes one line on stderr naming the cause and returns false.
 bool StartDisplay();
 bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
+// Under SDL's X11 driver, once it has started: takes over Xlib's error handling and chooses the visual
+// of our windows; false, with the cause, when the screen offers none that the picture can be shown on.
+// Elsewhere it does nothing.
+bool PrepareX11Display(std::string* cause);
+// Quiets libwayland's own messages (our one line says what went wrong) and tells whether SDL's Wayland
+// driver can start safely on the compositor that WAYLAND_DISPLAY names; false, with the cause, when not.
+void QuietWaylandLog();
+enum class WaylandCheck { Usable, Unreachable, Unsafe };
+WaylandCheck CheckWaylandDisplay(std::string* cause);
+// Learns SDL's Wayland connection from a window on it; tells whether that connection has failed (the
+// compositor ended). Checked before SDL reads events: libdecor's decorations would spin for ever reading
+// from a failed connection. Forgotten once SDL has closed it.
+void FollowWaylandConnection(SDL_Window* window);
+bool WaylandConnectionLost();
+void ForgetWaylandConnection();
+// Learns the window's id on the display system, so that its end there is noticed.
+void FollowDisplayWindow(WindowRecord* window);
+// Waits until the display has answered every request made so far, so that the errors they cause come to
+// our handling now (X11: a window destroyed by another client, when SDL destroys it again), not to
+// Xlib's default once SDL has stopped; and forgets the connection once SDL has closed it.
+void SettleDisplayErrors();
+// Readies a window that another client destroyed for SDL_DestroyWindow, which would otherwise wait for it.
+void BeforeReleasingGoneWindow(const WindowRecord* window);
+void ForgetDisplayConnection();
+// A window-system event that SDL passes on (X11: a window of ours destroyed by another client).
+void OnDisplaySystemEvent(const SDL_SysWMmsg* message);
 // Puts the class name where the display system keeps one (X11's WM_CLASS).
 void SetDisplayWindowClass(SDL_Window* window, const std::wstring& className);
 // Asks the display to map the window and waits a bounded time for it; false when the map is still

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,6 +179,8 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
       pitch % 4 != 0 || pitch > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return false;
   }
+  // A window that another client destroyed takes no more frames; its end is on its way through the queue.
+  if (window->goneFromDisplay) return false;
   if (waitForRetrace) WaitForRetraceTime(window);
   // Nothing on the screen to update: the last frame shown stays for when the window comes back.
   if (!Showing(window)) return true;
@@ -195,6 +198,25 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   window->frameSurfaceWidth = surface->w;
   window->frameSurfaceHeight = surface->h;
   return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+}
+
+bool CanShowFrames(HWND hwnd, std::string* cause) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || window->sdlWindow == nullptr) {
+    *cause = "the window is gone";
+    return false;
+  }
+  // SDL's offscreen and dummy drivers always can; their surface is left unmade until a frame needs it (a
+  // capture never shows one, and its picture may be large).
+  if (!DisplayIsWindowSystem()) return true;
+  // SDL makes the surface the first time it is asked for, and fails for good where the display's format
+  // or its way of showing surfaces is one it has not got: asking now tells that apart from a lost frame.
+  SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
+  if (surface == nullptr) {
+    *cause = std::string("the display cannot show the picture (") + SDL_GetError() + ")";
+    return false;
+  }
+  return true;
 }
 
 int LiveWindows() { return LiveWindowCount(); }

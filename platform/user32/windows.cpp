@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/failure_report.h"
 #include "platform/testing/fault_plans.h"
 #include "platform/user32/layer_state.h"
 
@@ -148,7 +149,7 @@ void PlaceAs(HWND hwnd, Placement placement) {
 }
 
 void FailCreation(const char* what) {
-  std::fprintf(stderr, "brevandil: cannot open a window: %s (%s)\n", what, SDL_GetError());
+  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
@@ -239,7 +240,11 @@ void TellPlacement(HWND hwnd, bool always) {
 
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
-  if (window->sdlWindow != nullptr) SDL_DestroyWindow(window->sdlWindow);
+  if (window->sdlWindow != nullptr) {
+    if (window->goneFromDisplay) BeforeReleasingGoneWindow(window);
+    SDL_DestroyWindow(window->sdlWindow);
+    if (window->goneFromDisplay) SettleDisplayErrors();
+  }
   window->sdlWindow = nullptr;
 }
 
@@ -305,6 +310,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   window->exStyle = dwExStyle;
   window->sdlWindow = sdlWindow;
   window->sdlId = SDL_GetWindowID(sdlWindow);
+  FollowDisplayWindow(window);
+  FollowWaylandConnection(sdlWindow);
   window->requestedPlace = !defaultPlace;
   window->requestedX = X;
   window->requestedY = Y;
@@ -360,7 +367,8 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
   window->destroying = true;
-  if (window->visible) {
+  // A window that another client destroyed is not there to hide (and SDL would wait for its unmapping).
+  if (window->visible && !window->goneFromDisplay) {
     SDL_HideWindow(window->sdlWindow);
     window->visible = false;
   }

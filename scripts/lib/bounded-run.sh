@@ -60,15 +60,15 @@ run_bounded() {
   # shellcheck disable=SC2086  # one word a process
   bounded_run_report "$name" $pids >&2
   # shellcheck disable=SC2086
-  kill -TERM $pids 2>/dev/null
+  kill -TERM $pids 2>/dev/null || true
   local waited
   for ((waited = 0; waited < 50; waited++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   # shellcheck disable=SC2086
-  kill -KILL $pids 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill -KILL $pids 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   BOUNDED_RUN_PID=
   return 124
 }
@@ -78,8 +78,8 @@ bounded_run_stop() {
   local pids
   pids="$BOUNDED_RUN_PID $(bounded_run_descendants "$BOUNDED_RUN_PID")"
   # shellcheck disable=SC2086
-  kill -TERM $pids 2>/dev/null
-  wait "$BOUNDED_RUN_PID" 2>/dev/null
+  kill -TERM $pids 2>/dev/null || true
+  wait "$BOUNDED_RUN_PID" 2>/dev/null || true
   BOUNDED_RUN_PID=
   return 0
 }

@@ -45,10 +45,11 @@ start_virtual_display() {
 }
 
 stop_virtual_display() {
-  [ -n "$VIRTUAL_DISPLAY_WATCHDOG_PID" ] && kill "$VIRTUAL_DISPLAY_WATCHDOG_PID" 2>/dev/null
+  # Called from exit traps, under set -e: a server that a test already ended is no failure of the stop.
+  [ -n "$VIRTUAL_DISPLAY_WATCHDOG_PID" ] && kill "$VIRTUAL_DISPLAY_WATCHDOG_PID" 2>/dev/null || true
   if [ -n "$VIRTUAL_DISPLAY_PID" ]; then
-    kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null
-    wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null
+    kill "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
+    wait "$VIRTUAL_DISPLAY_PID" 2>/dev/null || true
   fi
   VIRTUAL_DISPLAY_PID=
   VIRTUAL_DISPLAY_WATCHDOG_PID=

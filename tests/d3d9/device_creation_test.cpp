@@ -2,6 +2,7 @@
 // an outside reason with one line on stderr.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,7 +229,8 @@ TEST_P(UnmetRequestTest, FailsWithOneLineNamingTheCause) {
   EXPECT_EQ(Create(request, &device), GetParam().expected);
   const std::string written = testing::internal::GetCapturedStderr();
   EXPECT_EQ(device, nullptr);
-  EXPECT_EQ(written.rfind("brevandil: ", 0), 0u) << written;
+  // Named after the executable that runs, here the test's own.
+  EXPECT_EQ(written.rfind(std::string(program_invocation_short_name) + ": ", 0), 0u) << written;
   EXPECT_NE(written.find(GetParam().cause), std::string::npos) << written;
   EXPECT_EQ(written.find('\n'), written.size() - 1) << "not exactly one line: " << written;
 }
@@ -256,6 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnmetRequest{"ClientAreaLargerThanAnyBackBuffer",
                      [](Request&, HWND w) { fake_bridge::ResizeWindow(w, 20000, 100); }, D3DERR_NOTAVAILABLE,
                      "largest"},
+        UnmetRequest{"DisplayThatCanNeverShowAFrame", [](Request&, HWND) { fake_bridge::NeverShowPictures(true); },
+                     D3DERR_NOTAVAILABLE, "cannot show the picture"},
         UnmetRequest{"InjectedFault",
                      [](Request&, HWND) { layer_testing::InjectFault(layer_testing::Fault::CreateDevice, 0, 1); },
                      D3DERR_NOTAVAILABLE, "injected"}),

@@ -16,6 +16,7 @@ struct FakeWindow {
 std::vector<FakeWindow> Windows;
 std::vector<fake_bridge::Presentation> Presented;
 bool Refusing = false;
+bool NeverShowing = false;
 
 FakeWindow* Find(HWND window) {
   for (FakeWindow& candidate : Windows) {
@@ -46,12 +47,15 @@ void ResizeWindow(HWND window, int clientWidth, int clientHeight) {
 
 void RefusePictures(bool refuse) { Refusing = refuse; }
 
+void NeverShowPictures(bool never) { NeverShowing = never; }
+
 const std::vector<Presentation>& Presentations() { return Presented; }
 
 void Reset() {
   Windows.clear();
   Presented.clear();
   Refusing = false;
+  NeverShowing = false;
 }
 
 }  // namespace fake_bridge
@@ -77,6 +81,12 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   }
   Presented.push_back(std::move(presentation));
   return true;
+}
+
+bool CanShowFrames(HWND hwnd, std::string* cause) {
+  if (Find(hwnd) != nullptr && !NeverShowing) return true;
+  *cause = "the display cannot show the picture (a test display that shows nothing)";
+  return false;
 }
 
 int LiveWindows() { return static_cast<int>(Windows.size()); }

@@ -25,6 +25,8 @@ void CloseWindow(HWND window);
 void ResizeWindow(HWND window, int clientWidth, int clientHeight);
 // While set, the display refuses every picture.
 void RefusePictures(bool refuse);
+// While set, the display can never show a picture, as one whose format nothing here can write.
+void NeverShowPictures(bool never);
 const std::vector<Presentation>& Presentations();
 // Closes every window and forgets every presentation.
 void Reset();

@@ -2,6 +2,8 @@
 // injected. The fixture checks after every test that nothing is left alive.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
@@ -185,7 +187,7 @@ TEST_F(DeviceTest, Direct3DCreate9FaultGivesNoObjectAndSaysWhy) {
   IDirect3D9* third = Direct3DCreate9(D3D_SDK_VERSION);
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(second, nullptr);
-  EXPECT_EQ(written.rfind("brevandil: ", 0), 0u) << written;
+  EXPECT_EQ(written.rfind(std::string(program_invocation_short_name) + ": ", 0), 0u) << written;
   EXPECT_NE(third, nullptr);
   first->Release();
   third->Release();

@@ -1,5 +1,6 @@
 // The device's lifetime and the shell around it: projection, window procedure and WinMain's ends.
 
+#include <cerrno>
 #include <string>
 
 #include "app/window_proc.h"
@@ -92,7 +93,9 @@ TEST_P(ShellFaultTest, WithoutADeviceWinMainSaysWhyReturnsOneAndHoldsNothing) {
   char commandLine[] = "";
   ::testing::internal::CaptureStderr();
   const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(GetParam().line) + "\n");
+  // The line is named after the executable that runs, here the test's own.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(program_invocation_short_name) + ": " + GetParam().line + "\n");
   EXPECT_EQ(exitCode, 1);
   for (ObjectKind kind : {ObjectKind::Direct3D, ObjectKind::Device, ObjectKind::VertexBuffer, ObjectKind::Surface}) {
     EXPECT_EQ(layer_testing::LiveObjects(kind), 0);
@@ -108,10 +111,10 @@ TEST_P(ShellFaultTest, WithoutADeviceWinMainSaysWhyReturnsOneAndHoldsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, ShellFaultTest,
     ::testing::Values(
-        StartFault{"NoDirect3D", Fault::Direct3DCreate9, "brevandil: Direct3D 9 is not available (injected fault)"},
-        StartFault{"NoDevice", Fault::CreateDevice, "brevandil: the Direct3D device is not available (injected fault)"},
+        StartFault{"NoDirect3D", Fault::Direct3DCreate9, "Direct3D 9 is not available (injected fault)"},
+        StartFault{"NoDevice", Fault::CreateDevice, "the Direct3D device is not available (injected fault)"},
         StartFault{"NoWindow", Fault::CreateWindowExW,
-                   "brevandil: cannot open a window: the display refused the window (injected fault)"}),
+                   "cannot open a window: the display refused the window (injected fault)"}),
     [](const ::testing::TestParamInfo<StartFault>& param) { return std::string(param.param.name); });
 
 }  // namespace

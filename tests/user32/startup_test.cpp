@@ -50,15 +50,18 @@ TEST_P(WithoutADisplay, CreatingAWindowFailsWithOneLineNamingTheCause) {
   // Two attempts, two lines: one line per failed window, nothing else.
   ASSERT_EQ(LineCount(run.output), 2) << run.output;
   const std::string first = run.output.substr(0, run.output.find('\n'));
-  EXPECT_EQ(first.rfind(c.expectedStart, 0), 0u) << first;
+  // Named after the executable that ran: the probe, not the demo.
+  const std::string probe = NO_DISPLAY_PROBE;
+  const std::string named = probe.substr(probe.rfind('/') + 1) + ": " + c.expectedStart;
+  EXPECT_EQ(first.rfind(named, 0), 0u) << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, WithoutADisplay,
-    ::testing::Values(NoDisplay{"NothingSet", "", "brevandil: cannot open a window: no display (DISPLAY is not set)"},
+    ::testing::Values(NoDisplay{"NothingSet", "", "cannot open a window: no display (DISPLAY is not set)"},
                       NoDisplay{"UnreachableDisplay", "DISPLAY=:987",
-                                "brevandil: cannot open a window: cannot reach the display :987 ("},
-                      NoDisplay{"UnknownDriver", "SDL_VIDEODRIVER=nonesuch", "brevandil: cannot open a window: no display ("}),
+                                "cannot open a window: cannot reach the display :987 ("},
+                      NoDisplay{"UnknownDriver", "SDL_VIDEODRIVER=nonesuch", "cannot open a window: no display ("}),
     [](const ::testing::TestParamInfo<NoDisplay>& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST(GuiStartUp, CallsWinMainWithTheCommandLineAndReturnsItsResult) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/failure_report.h"
 #include "tools/version/version_number.h"
 
 bool WriteStandardOutput(std::string_view text, std::string* error) {
@@ -26,6 +27,8 @@ int AnswerVersion(const char* tool) {
 }
 
 int ReportFailure(const char* tool, int status, const std::string& message) {
+  // Where our platform layer has already said why (no display, no device), that line is the one.
+  if (failure_report::Told()) return status;
   // One write, so that the line never interleaves with another process's.
   std::string line = std::string(tool) + ": " + message + "\n";
   std::fputs(line.c_str(), stderr);

@@ -1,0 +1,288 @@
+"""The program on every kind of display, as a process: X screens of each depth, a window destroyed by another
+client, a lost X server, and Wayland under weston. On each the picture is right (the same checks as the
+end-to-end tests), or the program ends with exit code 1 and one line on stderr, named after the executable.
+
+Run under scripts/e2e-display.sh (its --depth gives the screen's depth); the Wayland cases start their own
+weston with weston_session.py.
+"""
+
+import argparse
+import contextlib
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+import brevandil_test as program  # noqa: E402
+import weston_session  # noqa: E402
+import x11_session as x  # noqa: E402
+
+RUN_LIMIT_S = 15.0
+LOST_DISPLAY = r"{name}: lost the connection to the display :\d+"
+
+
+@contextlib.contextmanager
+def environment_of(changes):
+    """os.environ with those changes (None removes a variable) while a program is started."""
+    saved = dict(os.environ)
+    for key, value in changes.items():
+        if value is None:
+            os.environ.pop(key, None)
+        else:
+            os.environ[key] = value
+    try:
+        yield
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+
+
+def one_line_failure(args, environment, pattern):
+    """Runs a program to its end: exit code 1, nothing on stdout, one line on stderr matching pattern."""
+    try:
+        done = subprocess.run(args, env=environment, capture_output=True, text=True, timeout=RUN_LIMIT_S,
+                              stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise x.Failure(f"{args[0]} was still running after {RUN_LIMIT_S} s")
+    lines = done.stderr.splitlines()
+    x.check(done.returncode == 1, f"{os.path.basename(args[0])}: exit code {done.returncode}, stderr {done.stderr!r}")
+    x.check(len(lines) == 1 and re.fullmatch(pattern, lines[0]), f"stderr {done.stderr!r}, not one line like {pattern!r}")
+    x.check(done.stdout == "", f"stdout {done.stdout!r}")
+    print(f"{os.path.basename(args[0])}: exit code 1 with {lines[0]!r}")
+
+
+def ended_with_one_line(shown, pattern):
+    code = shown.wait_exit(timeout=RUN_LIMIT_S)
+    errors = shown.stop()
+    lines = errors.splitlines()
+    x.check(code == 1, f"exit code {code}, stderr {errors!r}")
+    x.check(len(lines) == 1 and re.fullmatch(pattern, lines[0]), f"stderr {errors!r}, not one line like {pattern!r}")
+    print(f"exit code 1 with {lines[0]!r}")
+
+
+def ended_cleanly(shown):
+    code = shown.wait_exit(timeout=RUN_LIMIT_S)
+    errors = shown.stop()
+    x.check(code == 0, f"exit code {code}, stderr {errors!r}")
+    x.check(errors == "", f"stderr: {errors!r}")
+
+
+def screen_shows_the_picture(options):
+    """On this screen's depth the picture is right, and closing ends the program with 0 and nothing said."""
+    shown, window = program.start(options.program)
+    try:
+        program.wait_for_frame(window, program.first_projection)
+        x.close_by_window_manager(window)
+        ended_cleanly(shown)
+    finally:
+        shown.stop()
+
+
+def screen_without_a_visual(options):
+    """An 8-bit PseudoColor screen offers nothing SDL can draw the picture into: one line from each program."""
+    cause = r"cannot open a window: the screen of display :\d+ offers no visual that can show the picture " \
+            r"\(its own is 8-bit PseudoColor\)"
+    one_line_failure([options.program], dict(os.environ), "brevandil: " + cause)
+    one_line_failure([options.bench, "--loop", "1"], dict(os.environ), "brevandil-bench: " + cause)
+
+
+def destroyed_by_another_client(options):
+    """XDestroyWindow from outside: the window's end goes through WM_DESTROY and the quit message."""
+    shown, window = program.start(options.program)
+    try:
+        program.wait_for_frame(window, program.first_projection)
+        x.tool("xdotool", "windowclose", window)
+        ended_cleanly(shown)
+    finally:
+        shown.stop()
+    probe = x.Program([options.probe])
+    try:
+        probe.wait_line("shown")
+        window = x.find_window("WindowClass1", "Brevandil probe \u2713")
+        seen = len(probe.output())
+        x.tool("xdotool", "windowclose", window)
+        probe.wait_line("WM_DESTROY", after=seen)
+        probe.wait_line("quit", after=seen)
+        ended_cleanly(probe)
+        x.check("WM_CLOSE" not in probe.output()[seen:], f"the probe heard {probe.output()[seen:]}: not a close")
+    finally:
+        probe.stop()
+
+
+def connection_killed(options):
+    """xdotool windowkill (XKillClient) cuts the program's connection to the X server."""
+    shown, window = program.start(options.program)
+    try:
+        program.wait_for_frame(window, program.first_projection)
+        x.tool("xdotool", "windowkill", window)
+        ended_with_one_line(shown, LOST_DISPLAY.format(name="brevandil"))
+    finally:
+        shown.stop()
+
+
+def server_killed(options):
+    """The X server ends under the running program (this case ends the test's own server)."""
+    shown, window = program.start(options.program)
+    try:
+        program.wait_for_frame(window, program.first_projection)
+        os.kill(int(os.environ["BREVANDIL_X_SERVER_PID"]), signal.SIGTERM)
+        ended_with_one_line(shown, LOST_DISPLAY.format(name="brevandil"))
+    finally:
+        shown.stop()
+
+
+def client_area_on(picture):
+    """(x, y, width, height) of the program's client area on weston's output: the rectangle of rows that are
+    mostly pure black (the frame's background). A stray black pixel of the decoration's edge is not one."""
+    black = bytes(3)
+    stride = picture.width * 3
+
+    def black_columns(row, left=0, right=None):
+        line = picture.data[row * stride:(row + 1) * stride]
+        right = picture.width - 1 if right is None else right
+        return [c for c in range(left, right + 1) if line[c * 3:c * 3 + 3] == black]
+
+    counts = [len(black_columns(row)) for row in range(picture.height)]
+    x.check(max(counts) >= 200, "no black client area on weston's output: the window is not there")
+    middle = counts.index(max(counts))
+    columns = black_columns(middle)
+    left, right = columns[0], columns[-1]
+    rows = [row for row in range(picture.height) if 2 * len(black_columns(row, left, right)) >= right - left + 1]
+    top, bottom = rows[0], rows[-1]
+    x.check(rows == list(range(top, bottom + 1)), f"the black rows {top}..{bottom} are broken: not one window")
+    return left, top, right - left + 1, bottom - top + 1
+
+
+def wayland_nested(options):
+    """Under weston nested in the X display: the window has a frame with the title and a close box, shows the
+    right picture, and a click on its close box ends the program with 0 and nothing said."""
+    with weston_session.Weston("x11") as weston:
+        output = weston_session.output_window()
+        ox, oy, output_width, output_height = x.client_geometry(output)
+        with environment_of(weston.environment(DISPLAY=None)):
+            shown = x.Program([options.program])
+        try:
+            found = {}
+
+            def framed_picture():
+                screen = x.client_picture(output)
+                left, top, width, height = client_area_on(screen)
+                found.update(left=left, top=top, width=width, height=height, screen=screen)
+                client = screen.crop(left, top, width, height)
+                return program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
+            # Weston draws its pointer over whatever is under it: put it in the corner farthest from the window.
+            left, top, width, height = x.wait_for("the window on weston's output",
+                                                  lambda: client_area_on(x.client_picture(output)), timeout=20)
+            corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
+            corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
+            x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
+            x.wait_for("a correct frame under weston", framed_picture, timeout=20, interval=0.2)
+            check_title_bar(found)
+            x.tool("xdotool", "mousemove", "--sync", str(ox + found["left"] + found["width"] - 16),
+                   str(oy + found["top"] - 12))
+            x.tool("xdotool", "click", "1")
+            ended_cleanly(shown)
+        finally:
+            shown.stop()
+
+
+def wayland_compositor_ends(options):
+    """The compositor ends under the running program: one line, exit code 1."""
+    with weston_session.Weston("x11") as weston:
+        output = weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            shown = x.Program([options.program])
+        try:
+            x.wait_for("the window on weston's output", lambda: client_area_on(x.client_picture(output)), timeout=20)
+            weston.stop()
+            ended_with_one_line(shown, r"brevandil: lost the connection to the Wayland display brevandil-test")
+        finally:
+            shown.stop()
+
+
+def check_title_bar(found):
+    """Above the client area, the decoration's title bar: neither background nor black, with the title's
+    letters around the middle and the buttons at the right end standing out from it (whether or not the
+    window has the focus yet, which changes the bar's colours)."""
+    screen, left, top, width = found["screen"], found["left"], found["top"], found["width"]
+    x.check(top >= 20, f"the client area starts at row {top}: no room for a title bar")
+    band = screen.crop(left, top - 20, width, 16)
+    bar = band.at(width // 2 - 150, 2)
+    x.check(bar not in (weston_session.BACKGROUND, (0, 0, 0)), f"no title bar above the window (colour {bar})")
+
+    def drawn_in(x0, x1):
+        return any(sum(abs(a - b) for a, b in zip(band.at(c, r), bar)) > 150
+                   for r in range(band.height) for c in range(x0, x1))
+    x.check(drawn_in(width // 2 - 60, width // 2 + 60), "no title in the middle of the title bar")
+    x.check(drawn_in(width - 28, width - 4), "no close box at the right end of the title bar")
+
+
+def wayland_without_a_seat(options):
+    """Headless weston offers no input seat, on which SDL 2.26 would crash: with an X display at hand the
+    program runs there (the right picture, closed with 0), without one it ends with one line."""
+    with weston_session.Weston("headless") as weston:
+        with environment_of(weston.environment()):
+            shown, window = program.start(options.program)
+        try:
+            program.wait_for_frame(window, program.first_projection)
+            x.close_by_window_manager(window)
+            ended_cleanly(shown)
+        finally:
+            shown.stop()
+        cause = r"cannot open a window: the Wayland display brevandil-test offers no input seat, without which SDL " \
+                r"cannot start"
+        one_line_failure([options.program], weston.environment(DISPLAY=None), "brevandil: " + cause)
+
+
+def wayland_without_a_compositor(options):
+    """No compositor on the socket: one line from each program, named after it, and no libwayland text."""
+    with tempfile.TemporaryDirectory(prefix="brevandil-wayland-") as runtime:
+        environment = dict(os.environ, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="brevandil-none",
+                           XDG_RUNTIME_DIR=runtime)
+        cause = r"cannot open a window: cannot reach the Wayland display brevandil-none \(no compositor answers there\)"
+        for args in ([options.program], [options.capture, "--frame", "0", "--out", os.path.join(runtime, "f.png")],
+                     [options.bench, "--parts"]):
+            one_line_failure(args, environment, os.path.basename(args[0]) + ": " + cause)
+        environment.pop("XDG_RUNTIME_DIR")
+        one_line_failure([options.program], environment,
+                         r"brevandil: cannot open a window: cannot reach the Wayland display brevandil-none "
+                         r"\(XDG_RUNTIME_DIR is not set\)")
+
+
+CASES = {
+    "screen-24": screen_shows_the_picture,
+    "screen-30": screen_shows_the_picture,
+    "screen-16": screen_shows_the_picture,
+    "screen-8": screen_without_a_visual,
+    "destroyed-by-another-client": destroyed_by_another_client,
+    "connection-killed": connection_killed,
+    "server-killed": server_killed,
+    "wayland-nested": wayland_nested,
+    "wayland-compositor-ends": wayland_compositor_ends,
+    "wayland-without-a-seat": wayland_without_a_seat,
+    "wayland-without-a-compositor": wayland_without_a_compositor,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for tool in ("program", "probe", "capture", "bench"):
+        parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    options = parser.parse_args()
+    try:
+        CASES[options.case](options)
+    except x.Failure as failure:
+        print(f"FAILED {options.case}: {failure}", file=sys.stderr)
+        return 1
+    print(f"passed {options.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
