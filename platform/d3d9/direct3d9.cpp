@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
 #include "platform/window_bridge.h"
 

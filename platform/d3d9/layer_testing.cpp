@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/testing/fault_plans.h"
 #include "platform/testing/layer_testing.h"
 #include "platform/window_bridge.h"

@@ -1,7 +1,7 @@
 // Vertex buffers: plain memory with a lock count, owned by the device that made them.
 #include <cstdlib>
 
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
 
 namespace d3d9_layer {

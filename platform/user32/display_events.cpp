@@ -2,7 +2,7 @@
 // changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 
 namespace user32_layer {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 
 namespace user32_layer {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/testing/fault_plans.h"
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 
 namespace user32_layer {
 
