@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/layer_faults.h"
 #include "platform/d3d9/vertex_layout.h"
 #include "platform/window_bridge.h"
 
@@ -12,7 +13,7 @@ namespace d3d9_layer {
 
 namespace {
 
-using layer_testing::Fault;
+using layer_faults::Fault;
 using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
@@ -231,7 +232,7 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
     const VertexLayout layout = DescribeVertexFormat(FVF);
     if (!layout.valid || layout.size == 0 || Length < layout.size) return D3DERR_INVALIDCALL;
   }
-  if (FaultStrikes(Fault::CreateVertexBuffer)) {
+  if (layer_faults::Strikes(Fault::CreateVertexBuffer) != nullptr) {
     *ppVertexBuffer = nullptr;
     return D3DERR_OUTOFVIDEOMEMORY;
   }
@@ -303,7 +304,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   int clientHeight = 0;
   if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
-  if (FaultStrikes(Fault::Present)) return D3DERR_DEVICELOST;
+  if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
 
   // The back buffer goes to the window as it stands: no copy on our side.
   const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),

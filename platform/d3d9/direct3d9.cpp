@@ -1,16 +1,18 @@
 // Direct3DCreate9 and the Direct3D object, which checks what a device is asked to be and makes it.
+#include <cstdio>
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/layer_faults.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
 
 namespace {
 
-using layer_testing::Fault;
+using layer_faults::Fault;
 using layer_testing::ObjectKind;
 
 // The largest back buffer this layer makes, on either side.
@@ -25,6 +27,9 @@ constexpr DWORD KnownBehaviorFlags =
     D3DCREATE_DISABLE_PRINTSCREEN | D3DCREATE_SCREENSAVER;
 constexpr DWORD KnownPresentFlags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER | D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL |
                                     D3DPRESENTFLAG_DEVICECLIP | D3DPRESENTFLAG_VIDEO;
+
+// One line on stderr, "brevandil: " and the cause, for a device that cannot be made for an outside reason.
+void ReportUnavailable(const std::string& cause) { std::fprintf(stderr, "brevandil: %s\n", cause.c_str()); }
 
 bool IsLiveWindow(HWND window) {
   int width = 0;
@@ -183,8 +188,8 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     }
   }
 
-  if (FaultStrikes(Fault::CreateDevice)) {
-    ReportUnavailable("the Direct3D device is not available (injected fault)");
+  if (const char* cause = layer_faults::Strikes(Fault::CreateDevice)) {
+    ReportUnavailable("the Direct3D device is not available (" + std::string(cause) + ")");
     *ppReturnedDeviceInterface = nullptr;
     return D3DERR_NOTAVAILABLE;
   }
@@ -204,7 +209,7 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
   if (device == nullptr) {
     const std::string cause = "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
                               " back buffer";
-    ReportUnavailable(cause.c_str());
+    ReportUnavailable(cause);
     *ppReturnedDeviceInterface = nullptr;
     return D3DERR_OUTOFVIDEOMEMORY;
   }
@@ -222,8 +227,8 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
   if (SDKVersion != D3D_SDK_VERSION) return nullptr;
-  if (d3d9_layer::FaultStrikes(layer_testing::Fault::Direct3DCreate9)) {
-    d3d9_layer::ReportUnavailable("Direct3D 9 is not available (injected fault)");
+  if (const char* cause = layer_faults::Strikes(layer_faults::Fault::Direct3DCreate9)) {
+    d3d9_layer::ReportUnavailable("Direct3D 9 is not available (" + std::string(cause) + ")");
     return nullptr;
   }
   return new d3d9_layer::Direct3D9Object();

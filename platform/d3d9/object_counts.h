@@ -1,5 +1,5 @@
-// What every object of our Direct3D 9 layer reports to the layer as a whole: that it came alive or went,
-// whether an injected fault strikes this call, and why a device could not be made.
+// What every object of our Direct3D 9 layer reports to the layer as a whole: that it came alive or went.
+// The testing library reads the counts.
 #pragma once
 
 #include "platform/testing/layer_testing.h"
@@ -9,10 +9,7 @@ namespace d3d9_layer {
 void CountCreated(layer_testing::ObjectKind kind);
 void CountDestroyed(layer_testing::ObjectKind kind);
 
-// Takes one call of the plan for that fault: true when this call is to fail.
-bool FaultStrikes(layer_testing::Fault fault);
-
-// One line on stderr, "brevandil: " and the cause, for a device that cannot be made for an outside reason.
-void ReportUnavailable(const char* cause);
+// How many objects of that kind are alive; 0 for a Window, which the window layer counts.
+int LiveCount(layer_testing::ObjectKind kind);
 
 }  // namespace d3d9_layer

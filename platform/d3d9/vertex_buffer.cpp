@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/layer_faults.h"
 
 namespace d3d9_layer {
 
@@ -74,7 +75,7 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
   if (OffsetToLock >= length_) return D3DERR_INVALIDCALL;
   if (SizeToLock > length_ - OffsetToLock) return D3DERR_INVALIDCALL;
 
-  if (FaultStrikes(layer_testing::Fault::VertexBufferLock)) {
+  if (layer_faults::Strikes(layer_faults::Fault::VertexBufferLock) != nullptr) {
     *ppbData = nullptr;
     return D3DERR_INVALIDCALL;
   }

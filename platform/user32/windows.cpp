@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/testing/fault_plans.h"
+#include "platform/layer_faults.h"
 #include "platform/user32/window_records.h"
 
 namespace user32_layer {
@@ -262,8 +262,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (layer_faults::FaultStrikes(layer_testing::Fault::CreateWindowExW)) {
-    SDL_SetError("injected fault");
+  if (const char* cause = layer_faults::Strikes(layer_faults::Fault::CreateWindowExW)) {
+    SDL_SetError("%s", cause);
     FailCreation("the display refused the window");
     return nullptr;
   }

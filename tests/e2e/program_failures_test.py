@@ -2,8 +2,8 @@
 
 Where it cannot start (no display, SDL cannot start, the window or the device cannot be made) it writes one
 line on stderr saying why and ends with exit code 1 at once, never hanging. The window and device cases get
-their failure from outside through BREVANDIL_LAYER_FAULTS (our layer's testing part), on SDL's offscreen
-driver. Where every presentation fails, as on a lost device, the loop goes on, paced (it does not burn a
+their failure from outside through BREVANDIL_LAYER_FAULTS, which the test build of the program reads (the
+shipped one reads nothing), on SDL's offscreen driver. Where every presentation fails, as on a lost device, the loop goes on, paced (it does not burn a
 core), the window still closes normally, and once presentations succeed again the picture turns again.
 
 The cases that need a window run under scripts/e2e-display.sh; the others set up their own environment.
