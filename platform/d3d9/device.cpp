@@ -5,8 +5,8 @@
 
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
-#include "platform/layer_faults.h"
 #include "platform/d3d9/vertex_layout.h"
+#include "platform/layer_faults.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
@@ -52,7 +52,10 @@ Device* Device::Create(const DeviceSetup& setup) {
 }
 
 Device::Device(const DeviceSetup& setup)
-    : setup_(setup), states_(DefaultRenderStates(false)), viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f} {
+    : setup_(setup),
+      states_(DefaultRenderStates(false)),
+      viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
+      scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)} {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
   CountCreated(ObjectKind::Device);
@@ -91,7 +94,7 @@ ULONG Device::Release() {
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
-  if (!IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
+  if (!IsRenderState(states_, State) || !IsAcceptedValue(State, Value)) return D3DERR_INVALIDCALL;
   states_.value[static_cast<std::size_t>(State)] = Value;
   return D3D_OK;
 }
@@ -99,6 +102,19 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
   if (pValue == nullptr || !IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
   *pValue = states_.value[static_cast<std::size_t>(State)];
+  return D3D_OK;
+}
+
+// Any rectangle, as on the platform: drawing takes the part of it that lies on the render target.
+HRESULT Device::SetScissorRect(const RECT* pRect) {
+  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  scissor_ = *pRect;
+  return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* pRect) {
+  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  *pRect = scissor_;
   return D3D_OK;
 }
 

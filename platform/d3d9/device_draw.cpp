@@ -1,12 +1,8 @@
 // DrawPrimitive: fetch the vertices of stream 0, light them, transform them by world · view ·
 // projection, clip each line to the clip volume, map it to the viewport and rasterise it.
 //
-// This layer draws D3DPT_LINELIST and D3DPT_LINESTRIP of untransformed (D3DFVF_XYZ) vertices; other
-// primitive types and position kinds are refused with D3DERR_INVALIDCALL. Of the render states, these
-// shape what is drawn: D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_COLORVERTEX, the material sources,
-// D3DRS_SHADEMODE and D3DRS_LASTPIXEL. Culling never applies to lines, and there is no depth buffer,
-// blending, fog, alpha test or stencil: the other states are kept and reported but change nothing.
-// Lines are clipped whatever D3DRS_CLIPPING says, so that no pixel outside the viewport is written.
+// What is drawn and which render states act on it: the list at the top of d3d9.h. The lit pixels go
+// through the pixel merge (pixel_merge.h) when the write mask or blending asks for it.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +10,7 @@
 
 #include "platform/d3d9/line_raster.h"
 #include "platform/d3d9/objects.h"
+#include "platform/d3d9/pixel_merge.h"
 #include "platform/d3d9/vertex_layout.h"
 
 namespace d3d9_layer {
@@ -265,13 +262,27 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   };
 
   Surface& target = *backBuffer_;
-  const PixelTarget pixels{target.Pixels(),
-                           target.Width(),
-                           static_cast<int>(viewport_.X),
-                           static_cast<int>(viewport_.Y),
-                           static_cast<int>(viewport_.X + viewport_.Width),
-                           static_cast<int>(viewport_.Y + viewport_.Height),
-                           target.SetBits()};
+  PixelTarget pixels{target.Pixels(),
+                     target.Width(),
+                     static_cast<int>(viewport_.X),
+                     static_cast<int>(viewport_.Y),
+                     static_cast<int>(viewport_.X + viewport_.Width),
+                     static_cast<int>(viewport_.Y + viewport_.Height),
+                     target.SetBits(),
+                     nullptr};
+  if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
+    // The viewport lies on the target, so the scissor rectangle needs no other bound.
+    pixels.left = static_cast<int>(std::clamp<LONG>(scissor_.left, pixels.left, pixels.right));
+    pixels.right = static_cast<int>(std::clamp<LONG>(scissor_.right, pixels.left, pixels.right));
+    pixels.top = static_cast<int>(std::clamp<LONG>(scissor_.top, pixels.top, pixels.bottom));
+    pixels.bottom = static_cast<int>(std::clamp<LONG>(scissor_.bottom, pixels.top, pixels.bottom));
+  }
+  const PixelMerge merge = DescribePixelMerge(states_, target.SetBits());
+  if (!WritesAsItIs(merge)) {
+    // The merge needs the line's own alpha, and puts the set bits in itself.
+    pixels.setBits = 0;
+    pixels.merge = &merge;
+  }
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
 

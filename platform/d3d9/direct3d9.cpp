@@ -17,6 +17,8 @@ using layer_testing::ObjectKind;
 
 // The largest back buffer this layer makes, on either side.
 constexpr UINT MaxBackBufferSide = 16384;
+// The side of the back buffer taken for an empty client area: what the platform gives under Wine.
+constexpr UINT EmptyClientBackBufferSide = 8;
 
 constexpr DWORD VertexProcessingFlags =
     D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
@@ -174,13 +176,10 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     int clientWidth = 0;
     int clientHeight = 0;
     window_bridge::ClientSize(presentWindow, &clientWidth, &clientHeight);
-    if (width == 0) width = clientWidth > 0 ? static_cast<UINT>(clientWidth) : 0;
-    if (height == 0) height = clientHeight > 0 ? static_cast<UINT>(clientHeight) : 0;
-    if (width == 0 || height == 0) {
-      ReportUnavailable("cannot create a Direct3D device on a window whose client area is empty");
-      *ppReturnedDeviceInterface = nullptr;
-      return D3DERR_INVALIDCALL;
-    }
+    // A window with no client area (a program started minimised) gets a small back buffer, as on the
+    // platform; the caller resets the device, or makes a new one, once the window has a size.
+    if (width == 0) width = clientWidth > 0 ? static_cast<UINT>(clientWidth) : EmptyClientBackBufferSide;
+    if (height == 0) height = clientHeight > 0 ? static_cast<UINT>(clientHeight) : EmptyClientBackBufferSide;
     if (width > MaxBackBufferSide || height > MaxBackBufferSide) {
       ReportUnavailable("the window's client area is larger than the largest back buffer (16384 x 16384)");
       *ppReturnedDeviceInterface = nullptr;

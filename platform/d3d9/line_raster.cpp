@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/d3d9/pixel_merge.h"
+
 namespace d3d9_layer {
 
 namespace {
@@ -222,7 +224,7 @@ struct Walk {
     if (b < minorLow || b >= minorHigh) return;
     const auto x = static_cast<std::size_t>(YMajor ? b : i);
     const auto y = static_cast<std::size_t>(YMajor ? i : b);
-    target.pixels[y * target.pitch + x] = pixel;
+    WritePixel(target.merge, &target.pixels[y * target.pitch + x], pixel);
   }
 
   void StepMinor() {
@@ -246,8 +248,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
     std::int64_t y = 0;
     if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
         y < target.bottom) {
-      target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] =
-          colours.start | target.setBits;
+      WritePixel(target.merge, &target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)],
+                 colours.start | target.setBits);
     }
     return;
   }

@@ -65,9 +65,8 @@ void VertexBuffer::Unbind() {
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
   if (ppbData == nullptr) return D3DERR_INVALIDCALL;
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
-  if ((Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0 && (usage_ & D3DUSAGE_DYNAMIC) == 0) {
-    return D3DERR_INVALIDCALL;
-  }
+  // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE are meant for dynamic buffers; on any other the platform
+  // ignores them and locks, as this layer does (its buffers are plain memory either way).
   if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0) {
     return D3DERR_INVALIDCALL;
   }
@@ -85,8 +84,8 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
 }
 
 HRESULT VertexBuffer::Unlock() {
-  if (locks_ == 0) return D3DERR_INVALIDCALL;
-  --locks_;
+  // An Unlock without a Lock succeeds and changes nothing, as on the platform.
+  if (locks_ > 0) --locks_;
   return D3D_OK;
 }
 

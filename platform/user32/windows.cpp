@@ -410,12 +410,13 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
       PlaceAs(hWnd, Placement::Maximized);
       break;
     case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:  // as SW_SHOWNORMAL, without activating: a minimised window comes back
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
       MakeVisible(hWnd);
       PlaceAs(hWnd, Placement::Restored);
       break;
-    default:  // SW_SHOW, SW_SHOWNOACTIVATE, SW_SHOWNA: shown as it is
+    default:  // SW_SHOW, SW_SHOWNA: shown as it is
       MakeVisible(hWnd);
       break;
   }
