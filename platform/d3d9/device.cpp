@@ -201,7 +201,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
 
-  const std::uint32_t colour = Color | backBuffer_->SetBits();
+  const std::uint32_t color = Color | backBuffer_->SetBits();
   std::uint32_t* pixels = backBuffer_->Pixels();
   const std::size_t pitch = backBuffer_->Width();
   const LONG viewLeft = static_cast<LONG>(viewport_.X);
@@ -219,7 +219,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     // memory wherever our loop happens to lie, which a fill loop of our own does not.
     const auto width = static_cast<std::size_t>(right - left);
     std::uint32_t* const first = pixels + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
-    std::fill_n(first, width, colour);
+    std::fill_n(first, width, color);
     for (LONG row = top + 1; row < bottom; ++row) {
       std::memcpy(first + static_cast<std::size_t>(row - top) * pitch, first, width * sizeof(std::uint32_t));
     }

@@ -53,7 +53,7 @@ struct PixelTarget {
 };
 
 // The colours at the two ends; in between they are interpolated when `interpolate` is set.
-struct LineColours {
+struct LineColors {
   std::uint32_t start;
   std::uint32_t end;
   bool interpolate;
@@ -64,6 +64,6 @@ struct LineColours {
 // Coordinates must lie within ±2^29 subpixel units (2^21 pixels), so that no product overflows; the
 // device clips lines to the viewport before they come here.
 void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
-                   const LineColours& colours);
+                   const LineColors& colors);
 
 }  // namespace d3d9_layer

@@ -955,10 +955,10 @@ class Harness {
       for (float& coordinate : position) {
         coordinate = wild && in_.Chance(2) ? in_.Float() : static_cast<float>(in_.Byte() - 128) / 64.0f;
       }
-      const D3DCOLOR colour = in_.Chance(2) ? D3DCOLOR{0x00FFFF00u} : in_.Word();
+      const D3DCOLOR color = in_.Chance(2) ? D3DCOLOR{0x00FFFF00u} : in_.Word();
       std::uint8_t* at = bytes + vertex * Stride;
       std::memcpy(at, position, sizeof position);
-      std::memcpy(at + sizeof position, &colour, sizeof colour);
+      std::memcpy(at + sizeof position, &color, sizeof color);
       for (UINT i = 0; i < Stride; ++i) state->written[vertex * Stride + i] = at[i];
     }
     REQUIRE(buffer->Unlock() == D3D_OK, "unlocking a locked buffer succeeds");
@@ -1019,13 +1019,13 @@ class Harness {
     static constexpr std::array<DWORD, 6> Flags = {D3DCLEAR_TARGET, D3DCLEAR_TARGET, D3DCLEAR_TARGET,
                                                    D3DCLEAR_ZBUFFER, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0u};
     const DWORD flags = in_.Pick(Flags);
-    const D3DCOLOR colour = in_.Word();
+    const D3DCOLOR color = in_.Word();
     const bool invalid = (pointer == nullptr) != (count == 0) || (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 ||
                          device->backBufferLocked;
     const bool valid = (pointer == nullptr) == (count == 0) && flags == D3DCLEAR_TARGET && !device->backBufferLocked;
     std::uint64_t before = 0;
     const bool digested = invalid && BackBufferDigest(*device, &before);
-    const HRESULT result = device->device->Clear(count, pointer, flags, colour, in_.Float(), 0);
+    const HRESULT result = device->device->Clear(count, pointer, flags, color, in_.Float(), 0);
     if (invalid) {
       REQUIRE(result == D3DERR_INVALIDCALL,
               "a clear with rectangles and count at odds, of a missing depth or stencil buffer, or of a locked target"
@@ -1207,11 +1207,11 @@ class Harness {
     const LONG top = withRect ? rect.top : 0;
     const LONG right = withRect ? rect.right : static_cast<LONG>(state.width);
     const LONG bottom = withRect ? rect.bottom : static_cast<LONG>(state.height);
-    const std::uint32_t colour = in_.Word();
+    const std::uint32_t color = in_.Word();
     for (LONG row = 0; row < bottom - top; ++row) {
       auto* pixels = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
                                                       static_cast<std::ptrdiff_t>(row) * locked.Pitch);
-      for (LONG column = 0; column < right - left; ++column) pixels[column] = colour;
+      for (LONG column = 0; column < right - left; ++column) pixels[column] = color;
     }
   }
 
