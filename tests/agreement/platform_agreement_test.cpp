@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/windows_api.h"
+#include "tests/pictures/failed_pictures.h"
 #include "tools/readback/frame_readback.h"
 
 namespace {
@@ -42,16 +43,6 @@ void Pump() {
 std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
 int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFFu); }
-
-// Within one step of each channel: the platform's blending rounds as its hardware does.
-::testing::AssertionResult NearlyRgb(std::uint32_t actual, std::uint32_t expected) {
-  for (const int shift : {16, 8, 0}) {
-    if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > 1) {
-      return ::testing::AssertionFailure() << std::hex << "0x" << Rgb(actual) << " is not within 1 of 0x" << Rgb(expected);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 class PlatformAgreement : public ::testing::Test {
  protected:
@@ -276,6 +267,27 @@ class PixelAgreement : public PlatformAgreement {
     Draw(clear, line, 1, picture);
   }
 
+  // Whether the picture is the clear colour but for row_, which from x = 2 to width - 3 has the colour
+  // that `expected` gives for x (within `tolerance` of each channel); the two pixels at either end are
+  // left to each device.
+  template <typename RowColor>
+  ::testing::AssertionResult OnlyTheRow(const FramePixels& picture, D3DCOLOR clear, RowColor expected,
+                                        int tolerance = 0) const {
+    const TestPicture actual{static_cast<int>(picture.width), static_cast<int>(picture.height), picture.argb};
+    TestPicture wanted = actual;
+    for (UINT y = 0; y < picture.height; ++y) {
+      for (UINT x = 0; x < picture.width; ++x) {
+        std::uint32_t& pixel = wanted.pixels[static_cast<std::size_t>(y) * picture.width + x];
+        if (y != row_) {
+          pixel = clear;
+        } else if (x >= 2 && x + 2 < picture.width) {
+          pixel = expected(x);
+        }
+      }
+    }
+    return SamePicture(actual, wanted, tolerance);
+  }
+
   UINT width_ = 0;
   UINT height_ = 0;
   UINT row_ = 0;
@@ -293,10 +305,7 @@ TEST_P(ColorWriteMask, WritesOnlyTheEnabledChannels) {
   ASSERT_EQ(device_->SetRenderState(D3DRS_COLORWRITEENABLE, GetParam().mask), D3D_OK);
   FramePixels picture;
   DrawAcross(0xFF204060u, 0x00FFFFFFu, &picture);
-  for (UINT x = 2; x + 2 < width_; ++x) {
-    ASSERT_EQ(Rgb(picture.At(x, row_)), GetParam().expected) << "at x " << x;
-  }
-  EXPECT_EQ(Rgb(picture.At(width_ / 2, row_ - 2)), 0x204060u);
+  EXPECT_TRUE(OnlyTheRow(picture, 0xFF204060u, [](UINT) { return GetParam().expected; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,10 +327,8 @@ TEST_F(PixelAgreement, ScissorTestKeepsTheLineInsideTheRectangle) {
     ASSERT_EQ(device_->SetRenderState(D3DRS_SCISSORTESTENABLE, enabled ? TRUE : FALSE), D3D_OK);
     FramePixels picture;
     DrawAcross(0xFF000000u, 0x00FFFF00u, &picture);
-    for (UINT x = 2; x + 2 < width_; ++x) {
-      const bool inside = !enabled || (x >= 10 && x < 30);
-      ASSERT_EQ(Rgb(picture.At(x, row_)), inside ? 0xFFFF00u : 0u) << "at x " << x << ", scissor test " << enabled;
-    }
+    const auto lit = [enabled](UINT x) { return !enabled || (x >= 10 && x < 30) ? 0xFFFF00u : 0u; };
+    EXPECT_TRUE(OnlyTheRow(picture, 0xFF000000u, lit)) << "scissor test " << (enabled ? "on" : "off");
   }
 }
 
@@ -391,15 +398,13 @@ TEST_P(AlphaBlending, MixesTheLineWithWhatIsThere) {
   FramePixels picture;
   DrawAcross(Clear, Line, &picture);
   const std::uint32_t expected = Blended(c, Line, Clear, Factor);
-  for (UINT x = 2; x + 2 < width_; ++x) {
-    ASSERT_TRUE(NearlyRgb(picture.At(x, row_), expected)) << "at x " << x;
-  }
-  EXPECT_EQ(Rgb(picture.At(width_ / 2, row_ - 2)), Rgb(Clear));
+  // Within one step of each channel: the platform's blending rounds as its hardware does.
+  EXPECT_TRUE(OnlyTheRow(picture, Clear, [expected](UINT) { return expected; }, 1));
 
   // Switched off, the line is drawn as it is.
   ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE), D3D_OK);
   DrawAcross(Clear, Line, &picture);
-  EXPECT_EQ(Rgb(picture.At(width_ / 2, row_)), Rgb(Line));
+  EXPECT_TRUE(OnlyTheRow(picture, Clear, [](UINT) { return Line; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,7 +434,7 @@ TEST_F(PixelAgreement, ScissorRectangleStartsAsTheWholeBackBuffer) {
   ASSERT_EQ(device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), D3D_OK);
   FramePixels picture;
   DrawAcross(0xFF000000u, 0x00FFFF00u, &picture);
-  for (UINT x = 2; x + 2 < width_; ++x) ASSERT_EQ(Rgb(picture.At(x, row_)), 0xFFFF00u) << "at x " << x;
+  EXPECT_TRUE(OnlyTheRow(picture, 0xFF000000u, [](UINT) { return 0xFFFF00u; }));
 }
 
 }  // namespace
