@@ -10,7 +10,7 @@
 //   D3DRS_SPECULARMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE
 //                                   a vertex's colour (no lights; the default material)
 //   D3DRS_SHADEMODE, D3DRS_LASTPIXEL  a line's colour along it and its last pixel
-//   D3DRS_SCISSORTESTENABLE          with SetScissorRect: the pixels a line may light
+//   D3DRS_SCISSORTESTENABLE          with SetScissorRect: the pixels a line or a Clear may write
 //   D3DRS_COLORWRITEENABLE           the channels a lit pixel writes
 //   D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP, D3DRS_BLENDFACTOR,
 //   D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA

@@ -204,10 +204,17 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   const std::uint32_t color = Color | backBuffer_->SetBits();
   std::uint32_t* pixels = backBuffer_->Pixels();
   const std::size_t pitch = backBuffer_->Width();
-  const LONG viewLeft = static_cast<LONG>(viewport_.X);
-  const LONG viewTop = static_cast<LONG>(viewport_.Y);
-  const LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
-  const LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+  LONG viewLeft = static_cast<LONG>(viewport_.X);
+  LONG viewTop = static_cast<LONG>(viewport_.Y);
+  LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
+  LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+  // With the scissor test on, a clear keeps to the scissor rectangle too; the write mask does not apply.
+  if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
+    viewLeft = std::max(viewLeft, scissor_.left);
+    viewTop = std::max(viewTop, scissor_.top);
+    viewRight = std::min(viewRight, scissor_.right);
+    viewBottom = std::min(viewBottom, scissor_.bottom);
+  }
 
   const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
     left = std::max(left, viewLeft);

@@ -423,6 +423,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"Maximum", D3DBLEND_ZERO, D3DBLEND_ZERO, D3DBLENDOP_MAX}),
     [](const ::testing::TestParamInfo<BlendCase>& param) { return param.param.name; });
 
+// A clear keeps to the scissor rectangle while the test is on, and writes every channel whatever the
+// write mask says.
+TEST_F(PixelAgreement, ClearKeepsToTheScissorRectangleAndIgnoresTheWriteMask) {
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+  const RECT scissor = {10, 5, 30, 15};
+  ASSERT_EQ(device_->SetScissorRect(&scissor), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_COLORWRITEENABLE, D3DCOLORWRITEENABLE_RED), D3D_OK);
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF20C040u, 1.0f, 0), D3D_OK);
+  FramePixels picture;
+  ASSERT_TRUE(ReadRenderTarget(device_, &picture));
+  TestPicture expected{static_cast<int>(picture.width), static_cast<int>(picture.height), picture.argb};
+  for (UINT y = 0; y < picture.height; ++y) {
+    for (UINT x = 0; x < picture.width; ++x) {
+      const bool inside = x >= 10 && x < 30 && y >= 5 && y < 15;
+      expected.pixels[static_cast<std::size_t>(y) * picture.width + x] = inside ? 0x20C040u : 0u;
+    }
+  }
+  EXPECT_TRUE(SamePicture(TestPicture{static_cast<int>(picture.width), static_cast<int>(picture.height), picture.argb},
+                          expected));
+}
+
 // A new device's scissor rectangle is its whole back buffer: switching the test on clips nothing.
 TEST_F(PixelAgreement, ScissorRectangleStartsAsTheWholeBackBuffer) {
   RECT scissor = {};
