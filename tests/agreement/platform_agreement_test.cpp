@@ -78,19 +78,20 @@ class PlatformAgreement : public ::testing::Test {
   }
 
   // A device the way the program makes its own: the back buffer takes the client area.
-  HRESULT CreateDevice(D3DPRESENT_PARAMETERS* parameters) {
+  HRESULT CreateDevice(D3DPRESENT_PARAMETERS* parameters, D3DFORMAT format = D3DFMT_UNKNOWN) {
     *parameters = {};
     parameters->Windowed = TRUE;
     parameters->SwapEffect = D3DSWAPEFFECT_DISCARD;
     parameters->hDeviceWindow = window_;
+    parameters->BackBufferFormat = format;
     return direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                    parameters, &device_);
   }
 
-  void CreateShownDevice() {
+  void CreateShownDevice(D3DFORMAT format = D3DFMT_UNKNOWN) {
     ShowRestored();
     D3DPRESENT_PARAMETERS parameters;
-    ASSERT_EQ(CreateDevice(&parameters), D3D_OK);
+    ASSERT_EQ(CreateDevice(&parameters, format), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
   }
 
@@ -247,7 +248,7 @@ class PixelAgreement : public PlatformAgreement {
  protected:
   void SetUp() override {
     PlatformAgreement::SetUp();
-    ASSERT_NO_FATAL_FAILURE(CreateShownDevice());
+    ASSERT_NO_FATAL_FAILURE(CreateShownDevice(BackBufferFormat()));
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
     D3DSURFACE_DESC description = {};
@@ -259,6 +260,8 @@ class PixelAgreement : public PlatformAgreement {
     ASSERT_GE(height_, 20u);
     row_ = height_ / 2;
   }
+
+  virtual D3DFORMAT BackBufferFormat() const { return D3DFMT_UNKNOWN; }
 
   // Clears to `clear`, draws the line across row_ in `color` and reads the picture back.
   void DrawAcross(D3DCOLOR clear, D3DCOLOR color, FramePixels* picture) {
@@ -458,5 +461,81 @@ TEST_F(PixelAgreement, ScissorRectangleStartsAsTheWholeBackBuffer) {
   DrawAcross(0xFF000000u, 0x00FFFF00u, &picture);
   EXPECT_TRUE(OnlyTheRow(picture, 0xFF000000u, [](UINT) { return 0xFFFF00u; }));
 }
+
+// Blending on a back buffer with an alpha channel: the alpha channel blends with the colour factors, or
+// with its own when D3DRS_SEPARATEALPHABLENDENABLE is on, and the destination's alpha is a real factor.
+struct AlphaChannelCase {
+  const char* name;
+  BlendCase color;
+  bool separate;
+  BlendCase alpha;
+};
+
+// The alpha the blend gives, from the alpha factors the documentation gives for the alpha channel.
+int BlendedAlpha(const BlendCase& c, std::uint32_t source, std::uint32_t destination) {
+  const double s = Channel(source, 24) / 255.0;
+  const double d = Channel(destination, 24) / 255.0;
+  const auto weight = [&](DWORD blend) {
+    switch (blend) {
+      case D3DBLEND_ZERO: return 0.0;
+      case D3DBLEND_ONE:
+      case D3DBLEND_SRCALPHASAT: return 1.0;
+      case D3DBLEND_SRCCOLOR:
+      case D3DBLEND_SRCALPHA: return s;
+      case D3DBLEND_INVSRCCOLOR:
+      case D3DBLEND_INVSRCALPHA: return 1.0 - s;
+      case D3DBLEND_DESTCOLOR:
+      case D3DBLEND_DESTALPHA: return d;
+      case D3DBLEND_INVDESTCOLOR:
+      case D3DBLEND_INVDESTALPHA: return 1.0 - d;
+      default: return -1.0;
+    }
+  };
+  double v = s * weight(c.source) + d * weight(c.destination);
+  if (c.operation == D3DBLENDOP_REVSUBTRACT) v = d * weight(c.destination) - s * weight(c.source);
+  return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+class AlphaChannelBlending : public PixelAgreement, public ::testing::WithParamInterface<AlphaChannelCase> {
+ protected:
+  D3DFORMAT BackBufferFormat() const override { return D3DFMT_A8R8G8B8; }
+};
+
+TEST_P(AlphaChannelBlending, BlendsTheAlphaChannelToo) {
+  const AlphaChannelCase& c = GetParam();
+  constexpr D3DCOLOR Clear = 0x904080C0u;
+  constexpr D3DCOLOR Line = 0x60F02010u;
+  ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, c.color.source), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, c.color.destination), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_BLENDOP, c.color.operation), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, c.separate ? TRUE : FALSE), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLENDALPHA, c.alpha.source), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLENDALPHA, c.alpha.destination), D3D_OK);
+  ASSERT_EQ(device_->SetRenderState(D3DRS_BLENDOPALPHA, c.alpha.operation), D3D_OK);
+  FramePixels picture;
+  DrawAcross(Clear, Line, &picture);
+  const std::uint32_t expected = Blended(c.color, Line, Clear, 0);
+  EXPECT_TRUE(OnlyTheRow(picture, Clear, [expected](UINT) { return expected; }, 1));
+  const int alpha = BlendedAlpha(c.separate ? c.alpha : c.color, Line, Clear);
+  for (UINT x = 2; x + 2 < width_; ++x) {
+    ASSERT_LE(std::abs(Channel(picture.At(x, row_), 24) - alpha), 1)
+        << "alpha " << Channel(picture.At(x, row_), 24) << ", not " << alpha << ", at x " << x;
+  }
+  EXPECT_EQ(Channel(picture.At(width_ / 2, row_ - 2), 24), Channel(Clear, 24));
+}
+
+constexpr BlendCase Over{"", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD};
+constexpr BlendCase Add{"", D3DBLEND_ONE, D3DBLEND_ONE, D3DBLENDOP_ADD};
+constexpr BlendCase KeepDestination{"", D3DBLEND_ZERO, D3DBLEND_ONE, D3DBLENDOP_ADD};
+constexpr BlendCase ByDestinationAlpha{"", D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA, D3DBLENDOP_ADD};
+
+INSTANTIATE_TEST_SUITE_P(
+    Factors, AlphaChannelBlending,
+    ::testing::Values(AlphaChannelCase{"ColorFactorsForAlpha", Over, false, Add},
+                      AlphaChannelCase{"SeparateAlphaAdds", Over, true, Add},
+                      AlphaChannelCase{"SeparateAlphaKeepsTheDestination", Add, true, KeepDestination},
+                      AlphaChannelCase{"DestinationAlphaFactor", ByDestinationAlpha, false, Over}),
+    [](const ::testing::TestParamInfo<AlphaChannelCase>& param) { return param.param.name; });
 
 }  // namespace
