@@ -8,9 +8,9 @@ target_compile_options(brevandil_defaults INTERFACE
   -ffp-contract=off -fno-fast-math)
 
 if(BREVANDIL_ASSERTIONS)
-  # Release keeps its optimisation but not its NDEBUG.
-  string(REPLACE "-DNDEBUG" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
-  set(CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}" CACHE STRING "" FORCE)
+  # An optimised build keeps its optimisation but not its NDEBUG: -U comes after the configuration's -D,
+  # and the cached flags stay as they are, so that switching the option off brings NDEBUG back.
+  target_compile_options(brevandil_defaults INTERFACE -UNDEBUG)
 endif()
 
 if(BREVANDIL_SANITIZE)

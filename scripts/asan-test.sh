@@ -13,12 +13,8 @@ cmake --preset linux-asan -B "$build" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 built=$(date +%s)
 
-# The display's drivers stay loaded to the end, so that what they lose is named after them and matched
-# by the suppressions (tests/sanitizers/lsan.supp, third-party libraries only).
-export LD_PRELOAD="$build/lib/libkeep_modules_loaded.so"
-export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+source scripts/sanitizer-environment.sh
+sanitizer_environment "$build/lib/libkeep_modules_loaded.so"
 
 status=0
 ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE e2e "$@" ||

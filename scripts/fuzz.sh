@@ -39,10 +39,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$build/fuzz-artifacts"
 cp tests/fuzz/corpus/* "$work/corpus/"
 
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-symbolizer=$(command -v llvm-symbolizer || true)
-[ -n "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH="$symbolizer"
+source scripts/sanitizer-environment.sh
+sanitizer_environment
 
 # The layer's "brevandil: ..." lines for devices it cannot make would flood the log: libFuzzer closes the
 # program's stderr (-close_fd_mask=2) and keeps the sanitizers' and the harness's reports.

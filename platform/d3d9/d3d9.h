@@ -1,7 +1,27 @@
 // The Direct3D 9 subset of our platform layer: a software device that draws lines into a 32-bit back
 // buffer and shows it through the window bridge. The calls and their signatures are the documented
-// ones, so that the same calling code builds against the Windows SDK; only the methods the system
-// uses are present.
+// ones, so that the same calling code builds against the Windows SDK; only the methods the system and
+// its tests use are present.
+//
+// What the device honours. It draws D3DPT_LINELIST and D3DPT_LINESTRIP of untransformed vertices
+// (D3DFVF_XYZ, with D3DFVF_DIFFUSE and D3DFVF_SPECULAR optional) through the world, view and projection
+// transforms, clipped to the viewport. Of the render states, these act on what it draws:
+//   D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_COLORVERTEX, D3DRS_DIFFUSEMATERIALSOURCE,
+//   D3DRS_SPECULARMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE
+//                                   a vertex's colour (no lights; the default material)
+//   D3DRS_SHADEMODE, D3DRS_LASTPIXEL  a line's colour along it and its last pixel
+//   D3DRS_SCISSORTESTENABLE          with SetScissorRect: the pixels a line or a Clear may write
+//   D3DRS_COLORWRITEENABLE           the channels a lit pixel writes
+//   D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP, D3DRS_BLENDFACTOR,
+//   D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA
+//                                   blending, with every D3DBLEND factor and D3DBLENDOP operation
+// Refused with D3DERR_INVALIDCALL, the state keeping its value, when set to anything but their default,
+// because they would change a line's pixels and the device does not act on them:
+//   D3DRS_FOGENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ANTIALIASEDLINEENABLE, D3DRS_SPECULARENABLE,
+//   D3DRS_SRGBWRITEENABLE, D3DRS_VERTEXBLEND, and D3DRS_FILLMODE set to D3DFILL_POINT.
+// Every other state is kept and reported and changes nothing a line shows: there is no depth or stencil
+// buffer, texture, point, patch or multisampling, lines are never culled, and they are clipped to the
+// viewport whatever D3DRS_CLIPPING says.
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"
@@ -81,6 +101,8 @@ struct IDirect3DDevice9 : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT9* pViewport) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetScissorRect(const RECT* pRect) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetScissorRect(RECT* pRect) = 0;
   // Draws D3DPT_LINELIST and D3DPT_LINESTRIP; every other primitive type is refused in this layer.
   virtual HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
                                                   UINT PrimitiveCount) = 0;

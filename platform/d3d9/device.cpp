@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
 #include "platform/d3d9/vertex_layout.h"
+#include "platform/layer_faults.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
 
 namespace {
 
-using layer_testing::Fault;
+using layer_faults::Fault;
 using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
@@ -51,7 +52,10 @@ Device* Device::Create(const DeviceSetup& setup) {
 }
 
 Device::Device(const DeviceSetup& setup)
-    : setup_(setup), states_(DefaultRenderStates(false)), viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f} {
+    : setup_(setup),
+      states_(DefaultRenderStates(false)),
+      viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
+      scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)} {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
   CountCreated(ObjectKind::Device);
@@ -90,7 +94,7 @@ ULONG Device::Release() {
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
-  if (!IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
+  if (!IsRenderState(states_, State) || !IsAcceptedValue(State, Value)) return D3DERR_INVALIDCALL;
   states_.value[static_cast<std::size_t>(State)] = Value;
   return D3D_OK;
 }
@@ -98,6 +102,19 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
   if (pValue == nullptr || !IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
   *pValue = states_.value[static_cast<std::size_t>(State)];
+  return D3D_OK;
+}
+
+// Any rectangle, as on the platform: drawing takes the part of it that lies on the render target.
+HRESULT Device::SetScissorRect(const RECT* pRect) {
+  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  scissor_ = *pRect;
+  return D3D_OK;
+}
+
+HRESULT Device::GetScissorRect(RECT* pRect) {
+  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  *pRect = scissor_;
   return D3D_OK;
 }
 
@@ -184,13 +201,20 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
 
-  const std::uint32_t colour = Color | backBuffer_->SetBits();
+  const std::uint32_t color = Color | backBuffer_->SetBits();
   std::uint32_t* pixels = backBuffer_->Pixels();
   const std::size_t pitch = backBuffer_->Width();
-  const LONG viewLeft = static_cast<LONG>(viewport_.X);
-  const LONG viewTop = static_cast<LONG>(viewport_.Y);
-  const LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
-  const LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+  LONG viewLeft = static_cast<LONG>(viewport_.X);
+  LONG viewTop = static_cast<LONG>(viewport_.Y);
+  LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
+  LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+  // With the scissor test on, a clear keeps to the scissor rectangle too; the write mask does not apply.
+  if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
+    viewLeft = std::max(viewLeft, scissor_.left);
+    viewTop = std::max(viewTop, scissor_.top);
+    viewRight = std::min(viewRight, scissor_.right);
+    viewBottom = std::min(viewBottom, scissor_.bottom);
+  }
 
   const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom) {
     left = std::max(left, viewLeft);
@@ -202,7 +226,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     // memory wherever our loop happens to lie, which a fill loop of our own does not.
     const auto width = static_cast<std::size_t>(right - left);
     std::uint32_t* const first = pixels + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
-    std::fill_n(first, width, colour);
+    std::fill_n(first, width, color);
     for (LONG row = top + 1; row < bottom; ++row) {
       std::memcpy(first + static_cast<std::size_t>(row - top) * pitch, first, width * sizeof(std::uint32_t));
     }
@@ -231,7 +255,7 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
     const VertexLayout layout = DescribeVertexFormat(FVF);
     if (!layout.valid || layout.size == 0 || Length < layout.size) return D3DERR_INVALIDCALL;
   }
-  if (FaultStrikes(Fault::CreateVertexBuffer)) {
+  if (layer_faults::Strikes(Fault::CreateVertexBuffer) != nullptr) {
     *ppVertexBuffer = nullptr;
     return D3DERR_OUTOFVIDEOMEMORY;
   }
@@ -303,7 +327,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   int clientHeight = 0;
   if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
-  if (FaultStrikes(Fault::Present)) return D3DERR_DEVICELOST;
+  if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
 
   // The back buffer goes to the window as it stands: no copy on our side.
   const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),

@@ -1,12 +1,8 @@
 // DrawPrimitive: fetch the vertices of stream 0, light them, transform them by world · view ·
 // projection, clip each line to the clip volume, map it to the viewport and rasterise it.
 //
-// This layer draws D3DPT_LINELIST and D3DPT_LINESTRIP of untransformed (D3DFVF_XYZ) vertices; other
-// primitive types and position kinds are refused with D3DERR_INVALIDCALL. Of the render states, these
-// shape what is drawn: D3DRS_LIGHTING, D3DRS_AMBIENT, D3DRS_COLORVERTEX, the material sources,
-// D3DRS_SHADEMODE and D3DRS_LASTPIXEL. Culling never applies to lines, and there is no depth buffer,
-// blending, fog, alpha test or stencil: the other states are kept and reported but change nothing.
-// Lines are clipped whatever D3DRS_CLIPPING says, so that no pixel outside the viewport is written.
+// What is drawn and which render states act on it: the list at the top of d3d9.h. The lit pixels go
+// through the pixel merge (pixel_merge.h) when the write mask or blending asks for it.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,6 +10,7 @@
 
 #include "platform/d3d9/line_raster.h"
 #include "platform/d3d9/objects.h"
+#include "platform/d3d9/pixel_merge.h"
 #include "platform/d3d9/vertex_layout.h"
 
 namespace d3d9_layer {
@@ -51,21 +48,21 @@ struct ClipVertex {
   double y;
   double z;
   double w;
-  std::array<double, 4> colour;
+  std::array<double, 4> color;
 };
 
-std::array<double, 4> Channels(DWORD colour) {
-  return {static_cast<double>(colour >> 24), static_cast<double>((colour >> 16) & 0xFFu),
-          static_cast<double>((colour >> 8) & 0xFFu), static_cast<double>(colour & 0xFFu)};
+std::array<double, 4> Channels(DWORD color) {
+  return {static_cast<double>(color >> 24), static_cast<double>((color >> 16) & 0xFFu),
+          static_cast<double>((color >> 8) & 0xFFu), static_cast<double>(color & 0xFFu)};
 }
 
 DWORD Pack(const std::array<double, 4>& channels) {
-  DWORD colour = 0;
+  DWORD color = 0;
   for (std::size_t channel = 0; channel < 4; ++channel) {
     const long level = std::clamp(std::lround(channels[channel]), 0L, 255L);
-    colour |= static_cast<DWORD>(level) << (24 - 8 * channel);
+    color |= static_cast<DWORD>(level) << (24 - 8 * channel);
   }
-  return colour;
+  return color;
 }
 
 // The colour the fixed-function stage gives a vertex. Unlit, it is the vertex's diffuse colour (opaque
@@ -78,13 +75,13 @@ class VertexShading {
   VertexShading(const RenderStates& states, const VertexLayout& layout)
       : layout_(layout),
         lighting_(states.value[D3DRS_LIGHTING] != FALSE),
-        colourVertex_(states.value[D3DRS_COLORVERTEX] != FALSE),
+        colorVertex_(states.value[D3DRS_COLORVERTEX] != FALSE),
         ambientLight_(states.value[D3DRS_AMBIENT]),
         diffuseSource_(states.value[D3DRS_DIFFUSEMATERIALSOURCE]),
         ambientSource_(states.value[D3DRS_AMBIENTMATERIALSOURCE]),
         emissiveSource_(states.value[D3DRS_EMISSIVEMATERIALSOURCE]) {}
 
-  DWORD Colour(const std::byte* vertex) const {
+  DWORD Color(const std::byte* vertex) const {
     const DWORD diffuse = Read(vertex, layout_.hasDiffuse, layout_.diffuseOffset, 0xFFFFFFFFu);
     if (!lighting_) return diffuse;
     const DWORD specular = Read(vertex, layout_.hasSpecular, layout_.specularOffset, 0);
@@ -109,7 +106,7 @@ class VertexShading {
 
   DWORD Source(DWORD source, DWORD diffuse, DWORD specular) const {
     constexpr DWORD DefaultMaterial = 0;
-    if (!colourVertex_) return DefaultMaterial;
+    if (!colorVertex_) return DefaultMaterial;
     if (source == D3DMCS_COLOR1 && layout_.hasDiffuse) return diffuse;
     if (source == D3DMCS_COLOR2 && layout_.hasSpecular) return specular;
     return DefaultMaterial;
@@ -117,7 +114,7 @@ class VertexShading {
 
   VertexLayout layout_;
   bool lighting_;
-  bool colourVertex_;
+  bool colorVertex_;
   DWORD ambientLight_;
   DWORD diffuseSource_;
   DWORD ambientSource_;
@@ -127,7 +124,7 @@ class VertexShading {
 ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t) {
   ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}};
   for (std::size_t channel = 0; channel < 4; ++channel) {
-    result.colour[channel] = a.colour[channel] + t * (b.colour[channel] - a.colour[channel]);
+    result.color[channel] = a.color[channel] + t * (b.color[channel] - a.color[channel]);
   }
   return result;
 }
@@ -193,13 +190,13 @@ class LineDrawer {
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
   void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
-    if (flat_) b.colour = a.colour;
+    if (flat_) b.color = a.color;
     bool endClipped = false;
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
-    const LineColours colours{Pack(a.colour), Pack(b.colour), !flat_};
-    RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colours);
+    const LineColors colors{Pack(a.color), Pack(b.color), !flat_};
+    RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colors);
   }
 
  private:
@@ -260,18 +257,32 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
       for (std::size_t row = 0; row < 4; ++row) sum += p[row] * toClip[row][column];
       *out[column] = sum;
     }
-    result.colour = Channels(shading.Colour(vertex));
+    result.color = Channels(shading.Color(vertex));
     return result;
   };
 
   Surface& target = *backBuffer_;
-  const PixelTarget pixels{target.Pixels(),
-                           target.Width(),
-                           static_cast<int>(viewport_.X),
-                           static_cast<int>(viewport_.Y),
-                           static_cast<int>(viewport_.X + viewport_.Width),
-                           static_cast<int>(viewport_.Y + viewport_.Height),
-                           target.SetBits()};
+  PixelTarget pixels{target.Pixels(),
+                     target.Width(),
+                     static_cast<int>(viewport_.X),
+                     static_cast<int>(viewport_.Y),
+                     static_cast<int>(viewport_.X + viewport_.Width),
+                     static_cast<int>(viewport_.Y + viewport_.Height),
+                     target.SetBits(),
+                     nullptr};
+  if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
+    // The viewport lies on the target, so the scissor rectangle needs no other bound.
+    pixels.left = static_cast<int>(std::clamp<LONG>(scissor_.left, pixels.left, pixels.right));
+    pixels.right = static_cast<int>(std::clamp<LONG>(scissor_.right, pixels.left, pixels.right));
+    pixels.top = static_cast<int>(std::clamp<LONG>(scissor_.top, pixels.top, pixels.bottom));
+    pixels.bottom = static_cast<int>(std::clamp<LONG>(scissor_.bottom, pixels.top, pixels.bottom));
+  }
+  const PixelMerge merge = DescribePixelMerge(states_, target.SetBits());
+  if (!WritesAsItIs(merge)) {
+    // The merge needs the line's own alpha, and puts the set bits in itself.
+    pixels.setBits = 0;
+    pixels.merge = &merge;
+  }
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
 

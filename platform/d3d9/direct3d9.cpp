@@ -2,19 +2,23 @@
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/failure_report.h"
+#include "platform/layer_faults.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
 
 namespace {
 
-using layer_testing::Fault;
+using layer_faults::Fault;
 using layer_testing::ObjectKind;
 
 // The largest back buffer this layer makes, on either side.
 constexpr UINT MaxBackBufferSide = 16384;
+// The side of the back buffer taken for an empty client area: what the platform gives under Wine.
+constexpr UINT EmptyClientBackBufferSide = 8;
 
 constexpr DWORD VertexProcessingFlags =
     D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
@@ -25,6 +29,9 @@ constexpr DWORD KnownBehaviorFlags =
     D3DCREATE_DISABLE_PRINTSCREEN | D3DCREATE_SCREENSAVER;
 constexpr DWORD KnownPresentFlags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER | D3DPRESENTFLAG_DISCARD_DEPTHSTENCIL |
                                     D3DPRESENTFLAG_DEVICECLIP | D3DPRESENTFLAG_VIDEO;
+
+// One line on stderr, "brevandil: " and the cause, for a device that cannot be made for an outside reason.
+void ReportUnavailable(const std::string& cause) { failure_report::Tell(cause); }
 
 bool IsLiveWindow(HWND window) {
   int width = 0;
@@ -169,13 +176,10 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     int clientWidth = 0;
     int clientHeight = 0;
     window_bridge::ClientSize(presentWindow, &clientWidth, &clientHeight);
-    if (width == 0) width = clientWidth > 0 ? static_cast<UINT>(clientWidth) : 0;
-    if (height == 0) height = clientHeight > 0 ? static_cast<UINT>(clientHeight) : 0;
-    if (width == 0 || height == 0) {
-      ReportUnavailable("cannot create a Direct3D device on a window whose client area is empty");
-      *ppReturnedDeviceInterface = nullptr;
-      return D3DERR_INVALIDCALL;
-    }
+    // A window with no client area (a program started minimised) gets a small back buffer, as on the
+    // platform; the caller resets the device, or makes a new one, once the window has a size.
+    if (width == 0) width = clientWidth > 0 ? static_cast<UINT>(clientWidth) : EmptyClientBackBufferSide;
+    if (height == 0) height = clientHeight > 0 ? static_cast<UINT>(clientHeight) : EmptyClientBackBufferSide;
     if (width > MaxBackBufferSide || height > MaxBackBufferSide) {
       ReportUnavailable("the window's client area is larger than the largest back buffer (16384 x 16384)");
       *ppReturnedDeviceInterface = nullptr;
@@ -183,8 +187,8 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     }
   }
 
-  if (FaultStrikes(Fault::CreateDevice)) {
-    ReportUnavailable("the Direct3D device is not available (injected fault)");
+  if (const char* cause = layer_faults::Strikes(Fault::CreateDevice)) {
+    ReportUnavailable("the Direct3D device is not available (" + std::string(cause) + ")");
     *ppReturnedDeviceInterface = nullptr;
     return D3DERR_NOTAVAILABLE;
   }
@@ -212,7 +216,7 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
   if (device == nullptr) {
     const std::string cause = "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
                               " back buffer";
-    ReportUnavailable(cause.c_str());
+    ReportUnavailable(cause);
     *ppReturnedDeviceInterface = nullptr;
     return D3DERR_OUTOFVIDEOMEMORY;
   }
@@ -230,8 +234,8 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT SDKVersion) {
   if (SDKVersion != D3D_SDK_VERSION) return nullptr;
-  if (d3d9_layer::FaultStrikes(layer_testing::Fault::Direct3DCreate9)) {
-    d3d9_layer::ReportUnavailable("Direct3D 9 is not available (injected fault)");
+  if (const char* cause = layer_faults::Strikes(layer_faults::Fault::Direct3DCreate9)) {
+    d3d9_layer::ReportUnavailable("Direct3D 9 is not available (" + std::string(cause) + ")");
     return nullptr;
   }
   return new d3d9_layer::Direct3D9Object();

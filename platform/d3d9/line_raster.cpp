@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/d3d9/pixel_merge.h"
+
 namespace d3d9_layer {
 
 namespace {
@@ -114,9 +116,9 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
 }
 
 // One colour for every pixel of the line; `setBits` is or'd in once, here.
-class SolidColour {
+class SolidColor {
  public:
-  SolidColour(std::uint32_t colour, std::uint32_t setBits) : pixel_(colour | setBits) {}
+  SolidColor(std::uint32_t color, std::uint32_t setBits) : pixel_(color | setBits) {}
   std::uint32_t Current() const { return pixel_; }
   void Step() {}
 
@@ -125,26 +127,26 @@ class SolidColour {
 };
 
 // Colour channels in 16.16 fixed point, stepped once per pixel along the major axis.
-class ColourRamp {
+class ColorRamp {
  public:
-  ColourRamp(const LineColours& colours, std::uint32_t setBits, double startFraction, double fractionStep)
+  ColorRamp(const LineColors& colors, std::uint32_t setBits, double startFraction, double fractionStep)
       : setBits_(setBits) {
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::size_t shift = 24 - 8 * channel;
-      const double from = static_cast<double>((colours.start >> shift) & 0xFFu);
-      const double to = static_cast<double>((colours.end >> shift) & 0xFFu);
+      const double from = static_cast<double>((colors.start >> shift) & 0xFFu);
+      const double to = static_cast<double>((colors.end >> shift) & 0xFFu);
       value_[channel] = std::llround((from + (to - from) * startFraction) * 65536.0);
       step_[channel] = std::llround((to - from) * fractionStep * 65536.0);
     }
   }
 
   std::uint32_t Current() const {
-    std::uint32_t colour = setBits_;
+    std::uint32_t color = setBits_;
     for (std::size_t channel = 0; channel < 4; ++channel) {
       const std::int64_t level = std::clamp<std::int64_t>((value_[channel] + 32768) >> 16, 0, 255);
-      colour |= static_cast<std::uint32_t>(level) << (24 - 8 * channel);
+      color |= static_cast<std::uint32_t>(level) << (24 - 8 * channel);
     }
-    return colour;
+    return color;
   }
 
   void Step() {
@@ -178,39 +180,39 @@ struct Walk {
   std::int64_t denominator;
   std::int64_t errorStep;  // >= 0
 
-  template <typename Colour>
-  void Run(Colour colour) {
+  template <typename Color>
+  void Run(Color color) {
     if (yMajor) {
-      Run<true>(colour);
+      Run<true>(color);
     } else {
-      Run<false>(colour);
+      Run<false>(color);
     }
   }
 
   // Only the strips at the two ends can be partly outside the line, and only they can hold the end
   // pixel (which lies within half a pixel of the end point); the strips strictly between wholeFrom and
   // wholeTo are lit without a test.
-  template <bool YMajor, typename Colour>
-  void Run(Colour colour) {
+  template <bool YMajor, typename Color>
+  void Run(Color color) {
     const std::int64_t innerFrom = std::max(from, wholeFrom + 1);
     const std::int64_t innerTo = std::min(to, wholeTo - 1);
     std::int64_t i = from;
-    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor>(i, &colour);
+    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor>(i, &color);
     for (; i <= innerTo; ++i) {
-      Plot<YMajor>(i, colour.Current());
-      colour.Step();
+      Plot<YMajor>(i, color.Current());
+      color.Step();
       StepMinor();
     }
-    for (; i <= to; ++i) EndStrip<YMajor>(i, &colour);
+    for (; i <= to; ++i) EndStrip<YMajor>(i, &color);
   }
 
-  template <bool YMajor, typename Colour>
-  void EndStrip(std::int64_t i, Colour* colour) {
+  template <bool YMajor, typename Color>
+  void EndStrip(std::int64_t i, Color* color) {
     const std::int64_t x = YMajor ? b : i;
     const std::int64_t y = YMajor ? i : b;
     const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
-    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor>(i, colour->Current());
-    colour->Step();
+    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor>(i, color->Current());
+    color->Step();
     StepMinor();
   }
 
@@ -222,7 +224,7 @@ struct Walk {
     if (b < minorLow || b >= minorHigh) return;
     const auto x = static_cast<std::size_t>(YMajor ? b : i);
     const auto y = static_cast<std::size_t>(YMajor ? i : b);
-    target.pixels[y * target.pitch + x] = pixel;
+    WritePixel(target.merge, &target.pixels[y * target.pitch + x], pixel);
   }
 
   void StepMinor() {
@@ -237,7 +239,7 @@ struct Walk {
 }  // namespace
 
 void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
-                   const LineColours& colours) {
+                   const LineColors& colors) {
   if (target.left >= target.right || target.top >= target.bottom) return;
   const SubpixelPoint delta{end.x - start.x, end.y - start.y};
   const bool yMajor = std::abs(delta.y) > std::abs(delta.x);
@@ -246,8 +248,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
     std::int64_t y = 0;
     if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
         y < target.bottom) {
-      target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] =
-          colours.start | target.setBits;
+      WritePixel(target.merge, &target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)],
+                 colors.start | target.setBits);
     }
     return;
   }
@@ -304,12 +306,12 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
             One * (rising ? db : -db)};
 
   // The colour runs from the start point to the end point along the major axis.
-  if (!colours.interpolate || colours.start == colours.end) {
-    walk.Run(SolidColour(colours.start, target.setBits));
+  if (!colors.interpolate || colors.start == colors.end) {
+    walk.Run(SolidColor(colors.start, target.setBits));
     return;
   }
   const double span = static_cast<double>(major(end) - major(start));
-  walk.Run(ColourRamp(colours, target.setBits, static_cast<double>(One * from - major(start)) / span,
+  walk.Run(ColorRamp(colors, target.setBits, static_cast<double>(One * from - major(start)) / span,
                       static_cast<double>(One) / span));
 }
 

@@ -28,6 +28,8 @@
 
 namespace d3d9_layer {
 
+struct PixelMerge;
+
 inline constexpr int SubpixelBits = 8;
 inline constexpr std::int64_t SubpixelScale = std::int64_t{1} << SubpixelBits;
 
@@ -46,10 +48,12 @@ struct PixelTarget {
   int right;
   int bottom;
   std::uint32_t setBits;  // or'd into every pixel written: the unused byte of an X8R8G8B8 target
+  // What a lit pixel becomes (pixel_merge.h); nullptr writes the line's colour as it is.
+  const PixelMerge* merge;
 };
 
 // The colours at the two ends; in between they are interpolated when `interpolate` is set.
-struct LineColours {
+struct LineColors {
   std::uint32_t start;
   std::uint32_t end;
   bool interpolate;
@@ -60,6 +64,6 @@ struct LineColours {
 // Coordinates must lie within ±2^29 subpixel units (2^21 pixels), so that no product overflows; the
 // device clips lines to the viewport before they come here.
 void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
-                   const LineColours& colours);
+                   const LineColors& colors);
 
 }  // namespace d3d9_layer

@@ -168,6 +168,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT STDMETHODCALLTYPE GetViewport(D3DVIEWPORT9* pViewport) override;
   HRESULT STDMETHODCALLTYPE SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) override;
   HRESULT STDMETHODCALLTYPE GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) override;
+  HRESULT STDMETHODCALLTYPE SetScissorRect(const RECT* pRect) override;
+  HRESULT STDMETHODCALLTYPE GetScissorRect(RECT* pRect) override;
   HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex,
                                           UINT PrimitiveCount) override;
   HRESULT STDMETHODCALLTYPE SetFVF(DWORD FVF) override;
@@ -196,6 +198,7 @@ class Device final : public IDirect3DDevice9 {
   RenderStates states_;
   std::array<D3DMATRIX, TransformSlots> transforms_;
   D3DVIEWPORT9 viewport_;
+  RECT scissor_;
   DWORD fvf_ = 0;
   std::array<Stream, StreamCount> streams_ = {};
   bool inScene_ = false;

@@ -123,7 +123,35 @@ constexpr StateDefault Defaults[] = {
     {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
 };
 
+constexpr bool IsBlendFactor(DWORD value) { return value >= D3DBLEND_ZERO && value <= D3DBLEND_INVBLENDFACTOR; }
+
+constexpr bool IsBlendOperation(DWORD value) { return value >= D3DBLENDOP_ADD && value <= D3DBLENDOP_MAX; }
+
 }  // namespace
+
+bool IsAcceptedValue(D3DRENDERSTATETYPE state, DWORD value) {
+  switch (state) {
+    // What a lit pixel writes (pixel_merge.cpp).
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA: return IsBlendFactor(value);
+    case D3DRS_BLENDOP:
+    case D3DRS_BLENDOPALPHA: return IsBlendOperation(value);
+    case D3DRS_COLORWRITEENABLE: return (value & ~AllColorChannels) == 0;
+    case D3DRS_SHADEMODE: return value == D3DSHADE_FLAT || value == D3DSHADE_GOURAUD || value == D3DSHADE_PHONG;
+    // Points of a line list are not drawn as points.
+    case D3DRS_FILLMODE: return value == D3DFILL_WIREFRAME || value == D3DFILL_SOLID;
+    // The states that would change a line's pixels but that this device does not act on.
+    case D3DRS_FOGENABLE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_ANTIALIASEDLINEENABLE:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_SRGBWRITEENABLE: return value == FALSE;
+    case D3DRS_VERTEXBLEND: return value == D3DVBF_DISABLE;
+    default: return true;
+  }
+}
 
 RenderStates DefaultRenderStates(bool hasDepthBuffer) {
   RenderStates states;

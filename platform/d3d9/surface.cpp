@@ -2,7 +2,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
 
 namespace d3d9_layer {

@@ -1,8 +1,9 @@
 // Vertex buffers: plain memory with a lock count, owned by the device that made them.
 #include <cstdlib>
 
-#include "platform/d3d9/layer_state.h"
+#include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/layer_faults.h"
 
 namespace d3d9_layer {
 
@@ -64,9 +65,8 @@ void VertexBuffer::Unbind() {
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
   if (ppbData == nullptr) return D3DERR_INVALIDCALL;
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
-  if ((Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0 && (usage_ & D3DUSAGE_DYNAMIC) == 0) {
-    return D3DERR_INVALIDCALL;
-  }
+  // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE are meant for dynamic buffers; on any other the platform
+  // ignores them and locks, as this layer does (its buffers are plain memory either way).
   if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0) {
     return D3DERR_INVALIDCALL;
   }
@@ -74,7 +74,7 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
   if (OffsetToLock >= length_) return D3DERR_INVALIDCALL;
   if (SizeToLock > length_ - OffsetToLock) return D3DERR_INVALIDCALL;
 
-  if (FaultStrikes(layer_testing::Fault::VertexBufferLock)) {
+  if (layer_faults::Strikes(layer_faults::Fault::VertexBufferLock) != nullptr) {
     *ppbData = nullptr;
     return D3DERR_INVALIDCALL;
   }
@@ -84,8 +84,8 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
 }
 
 HRESULT VertexBuffer::Unlock() {
-  if (locks_ == 0) return D3DERR_INVALIDCALL;
-  --locks_;
+  // An Unlock without a Lock succeeds and changes nothing, as on the platform.
+  if (locks_ > 0) --locks_;
   return D3D_OK;
 }
 

@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "platform/kernel32/kernel32.h"
-#include "platform/testing/layer_testing.h"
+#include "platform/kernel32/slept_time.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ void WINAPI Sleep(DWORD dwMilliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(dwMilliseconds));
 }
 
-namespace layer_testing {
+namespace kernel32_layer {
 
 unsigned long long SleptMilliseconds() { return Slept; }
 
-}  // namespace layer_testing
+}  // namespace kernel32_layer

@@ -1,13 +1,12 @@
-// The plans of injected faults, from the tests' calls or from BREVANDIL_LAYER_FAULTS. The layer has one
-// thread, so plain globals will do.
-#include "platform/testing/fault_plans.h"
-
+// The plans of injected faults, from the tests' calls or from a plan text. The first plan puts them in
+// the layer's way (its fault hook). The layer has one thread, so plain globals will do.
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string_view>
+
+#include "platform/layer_faults.h"
+#include "platform/testing/layer_testing.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ constexpr std::array<NamedFault, 6> FaultNames = {{
 
 using Plans = std::array<FaultPlan, FaultNames.size()>;
 Plans Current = {};
-bool EnvironmentRead = false;
 
 std::size_t IndexOf(Fault fault) { return static_cast<std::size_t>(fault); }
 
@@ -87,58 +85,41 @@ bool ReadPlans(std::string_view text, Plans* plans) {
   return true;
 }
 
-void ReadEnvironmentOnce() {
-  if (EnvironmentRead) return;
-  EnvironmentRead = true;
-  const char* text = std::getenv("BREVANDIL_LAYER_FAULTS");
-  if (text == nullptr || *text == '\0') return;
-  if (!ReadPlans(text, &Current)) {
-    std::fprintf(stderr, "brevandil: BREVANDIL_LAYER_FAULTS ignored: \"%s\" is not Name[:skip[:times]],...\n", text);
+// The layer's fault hook while any plan is in place.
+const char* PlannedFault(Fault fault) {
+  const std::size_t index = IndexOf(fault);
+  if (index >= Current.size()) return nullptr;
+  FaultPlan& plan = Current[index];
+  if (!plan.armed) return nullptr;
+  if (plan.skip > 0) {
+    --plan.skip;
+    return nullptr;
   }
+  if (plan.times == 0) {
+    plan.armed = false;
+    return nullptr;
+  }
+  if (plan.times > 0) --plan.times;
+  return "injected fault";
 }
 
 }  // namespace
 
-namespace layer_faults {
-
-bool FaultStrikes(Fault fault) {
-  ReadEnvironmentOnce();
-  const std::size_t index = IndexOf(fault);
-  if (index >= Current.size()) return false;
-  FaultPlan& plan = Current[index];
-  if (!plan.armed) return false;
-  if (plan.skip > 0) {
-    --plan.skip;
-    return false;
-  }
-  if (plan.times < 0) return true;
-  if (plan.times == 0) {
-    plan.armed = false;
-    return false;
-  }
-  --plan.times;
-  return true;
-}
-
-}  // namespace layer_faults
-
 namespace layer_testing {
 
 void InjectFault(Fault fault, int skip, int times) {
-  ReadEnvironmentOnce();
+  layer_faults::SetHook(PlannedFault);
   const std::size_t index = IndexOf(fault);
   if (index >= Current.size()) return;
   Current[index] = FaultPlan{true, skip < 0 ? 0 : skip, times};
 }
 
-void ClearFaults() {
-  ReadEnvironmentOnce();
-  Current = {};
-}
+void ClearFaults() { Current = {}; }
 
 bool InjectFaultsFrom(const char* plans) {
-  ReadEnvironmentOnce();
-  return plans != nullptr && ReadPlans(plans, &Current);
+  if (plans == nullptr || !ReadPlans(plans, &Current)) return false;
+  layer_faults::SetHook(PlannedFault);
+  return true;
 }
 
 }  // namespace layer_testing

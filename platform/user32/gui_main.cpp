@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <deque>
 
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 
 namespace user32_layer {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/user32/layer_state.h"
+#include "platform/user32/window_records.h"
 #include "platform/user32/user32_testing.h"
 #include "platform/window_bridge.h"
 

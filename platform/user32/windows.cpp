@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/failure_report.h"
-#include "platform/testing/fault_plans.h"
-#include "platform/user32/layer_state.h"
+#include "platform/layer_faults.h"
+#include "platform/user32/window_records.h"
 
 namespace user32_layer {
 
@@ -252,20 +252,21 @@ void ReleaseDisplayResources(WindowRecord* window) {
 
 using namespace user32_layer;
 
-HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
-                            LPVOID lpParam) {
-  ClassRecord* windowClass = LookUpClass(lpClassName, hInstance);
+namespace {
+
+// The checks that come before anything is made: the class, a top-level style, a live owner, a display.
+ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, DWORD style, HWND owner) {
+  ClassRecord* windowClass = LookUpClass(className, module);
   if (windowClass == nullptr) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
     return nullptr;
   }
   // Only top-level windows exist here; an owner is accepted (and not otherwise used) when it is a window.
-  if ((dwStyle & WS_CHILD) != 0) {
-    SetLastError(hWndParent == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_PARAMETER);
+  if ((style & WS_CHILD) != 0) {
+    SetLastError(owner == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (hWndParent != nullptr && LookUpWindow(hWndParent) == nullptr) {
+  if (owner != nullptr && LookUpWindow(owner) == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return nullptr;
   }
@@ -273,27 +274,48 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (layer_faults::FaultStrikes(layer_testing::Fault::CreateWindowExW)) {
-    SDL_SetError("injected fault");
+  if (const char* cause = layer_faults::Strikes(layer_faults::Fault::CreateWindowExW)) {
+    SDL_SetError("%s", cause);
     FailCreation("the display refused the window");
     return nullptr;
   }
+  return windowClass;
+}
 
-  // The size asked for is the outer size; the client area is that less the frame, guessed until the window
-  // manager has drawn the real one.
-  const bool defaultPlace = X == CW_USEDEFAULT;
-  const bool defaultSize = nWidth == CW_USEDEFAULT;
-  const int outerWidth = defaultSize ? DefaultOuterWidth : std::max(0, nWidth);
-  const int outerHeight = defaultSize ? DefaultOuterHeight : std::max(0, nHeight);
-  const FrameExtents guess = IsBorderless(dwStyle) ? FrameExtents() : LastCaptionFrame;
-  const int clientWidth = std::max(1, outerWidth - guess.left - guess.right);
-  const int clientHeight = std::max(1, outerHeight - guess.top - guess.bottom);
+// Where the new window goes and how large it is: the size asked for is the outer size; the client area
+// is that less the frame, guessed until the window manager has drawn the real one.
+struct Geometry {
+  bool defaultPlace;
+  int x;
+  int y;
+  int outerWidth;
+  int outerHeight;
+  FrameExtents frame;
+  int clientWidth;
+  int clientHeight;
+};
 
+Geometry PlanGeometry(DWORD style, int x, int y, int width, int height) {
+  Geometry geometry{};
+  geometry.defaultPlace = x == CW_USEDEFAULT;
+  geometry.x = x;
+  geometry.y = y;
+  const bool defaultSize = width == CW_USEDEFAULT;
+  geometry.outerWidth = defaultSize ? DefaultOuterWidth : std::max(0, width);
+  geometry.outerHeight = defaultSize ? DefaultOuterHeight : std::max(0, height);
+  geometry.frame = IsBorderless(style) ? FrameExtents() : LastCaptionFrame;
+  geometry.clientWidth = std::max(1, geometry.outerWidth - geometry.frame.left - geometry.frame.right);
+  geometry.clientHeight = std::max(1, geometry.outerHeight - geometry.frame.top - geometry.frame.bottom);
+  return geometry;
+}
+
+// The SDL window and the record behind the new handle; nullptr when the display refuses the window.
+HWND AddWindow(ClassRecord* windowClass, DWORD exStyle, DWORD style, const Geometry& geometry) {
   // Before the window is mapped, window managers put its frame, not its client area, where it was asked to be.
+  const int sdlX = geometry.defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : geometry.x;
+  const int sdlY = geometry.defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : geometry.y;
   SDL_Window* sdlWindow =
-      SDL_CreateWindow("", defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : X,
-                       defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : Y, clientWidth, clientHeight,
-                       SdlFlagsFor(dwStyle));
+      SDL_CreateWindow("", sdlX, sdlY, geometry.clientWidth, geometry.clientHeight, SdlFlagsFor(style));
   if (sdlWindow == nullptr) {
     FailCreation("the display refused the window");
     return nullptr;
@@ -306,45 +328,48 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   NextHandle += HandleStep;
   window->windowClass = windowClass;
   window->procedure = windowClass->info.lpfnWndProc;
-  window->style = dwStyle;
-  window->exStyle = dwExStyle;
+  window->style = style;
+  window->exStyle = exStyle;
   window->sdlWindow = sdlWindow;
   window->sdlId = SDL_GetWindowID(sdlWindow);
   FollowDisplayWindow(window);
   FollowWaylandConnection(sdlWindow);
-  window->requestedPlace = !defaultPlace;
-  window->requestedX = X;
-  window->requestedY = Y;
-  window->requestedWidth = outerWidth;
-  window->requestedHeight = outerHeight;
-  window->fitPending = !IsBorderless(dwStyle);
-  window->frame = guess;
+  window->requestedPlace = !geometry.defaultPlace;
+  window->requestedX = geometry.x;
+  window->requestedY = geometry.y;
+  window->requestedWidth = geometry.outerWidth;
+  window->requestedHeight = geometry.outerHeight;
+  window->fitPending = !IsBorderless(style);
+  window->frame = geometry.frame;
   ReadClientPlacement(window);
   windowClass->windows++;
-  const HWND hwnd = window->handle;
   Windows.push_back(std::move(record));
+  return window->handle;
+}
 
-  CREATESTRUCTW creation = {lpParam,     ModuleOrDefault(hInstance), hMenu,   hWndParent,
-                            outerHeight, outerWidth,                 Y,       X,
-                            static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-  const LPARAM creationParam = reinterpret_cast<LPARAM>(&creation);
+// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
+bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
+  const LPARAM creationParam = reinterpret_cast<LPARAM>(creation);
   if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
-    if (LookUpWindow(hwnd) != nullptr) {
-      LookUpWindow(hwnd)->destroying = true;
+    if (WindowRecord* window = LookUpWindow(hwnd)) {
+      window->destroying = true;
       SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
       Forget(hwnd);
     }
-    return nullptr;
+    return false;
   }
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  if (LookUpWindow(hwnd) == nullptr) return false;
   if (SendMessageW(hwnd, WM_CREATE, 0, creationParam) == -1) {
     DestroyWindow(hwnd);
-    return nullptr;
+    return false;
   }
-  window = LookUpWindow(hwnd);
-  if (window == nullptr) return nullptr;
+  return LookUpWindow(hwnd) != nullptr;
+}
 
-  // As Windows does, the procedure hears the size and place of the new window before anything else.
+// As Windows does, the procedure hears the size and place of the new window before anything else; false
+// when it destroyed the window meanwhile.
+bool TellFirstPlacement(HWND hwnd) {
+  WindowRecord* window = LookUpWindow(hwnd);
   window->placementTold = true;
   window->toldKind = SIZE_RESTORED;
   window->toldWidth = window->clientWidth;
@@ -352,9 +377,35 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
   window->toldX = window->clientX;
   window->toldY = window->clientY;
   SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  window = LookUpWindow(hwnd);
+  if (window == nullptr) return false;
   SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  return LookUpWindow(hwnd) != nullptr;
+}
+
+}  // namespace
+
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam) {
+  ClassRecord* windowClass = CheckCreation(lpClassName, hInstance, dwStyle, hWndParent);
+  if (windowClass == nullptr) return nullptr;
+  const Geometry geometry = PlanGeometry(dwStyle, X, Y, nWidth, nHeight);
+  const HWND hwnd = AddWindow(windowClass, dwExStyle, dwStyle, geometry);
+  if (hwnd == nullptr) return nullptr;
+  CREATESTRUCTW creation = {lpParam,
+                            ModuleOrDefault(hInstance),
+                            hMenu,
+                            hWndParent,
+                            geometry.outerHeight,
+                            geometry.outerWidth,
+                            Y,
+                            X,
+                            static_cast<LONG>(dwStyle),
+                            lpWindowName,
+                            lpClassName,
+                            dwExStyle};
+  if (!SendCreationMessages(hwnd, &creation) || !TellFirstPlacement(hwnd)) return nullptr;
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
   return LookUpWindow(hwnd) != nullptr ? hwnd : nullptr;
 }
@@ -424,12 +475,13 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
       PlaceAs(hWnd, Placement::Maximized);
       break;
     case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:  // as SW_SHOWNORMAL, without activating: a minimised window comes back
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
       MakeVisible(hWnd);
       PlaceAs(hWnd, Placement::Restored);
       break;
-    default:  // SW_SHOW, SW_SHOWNOACTIVATE, SW_SHOWNA: shown as it is
+    default:  // SW_SHOW, SW_SHOWNA: shown as it is
       MakeVisible(hWnd);
       break;
   }

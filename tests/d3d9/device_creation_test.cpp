@@ -113,6 +113,28 @@ TEST_F(DeviceCreationTest, ExplicitSizeAndFormatAreHonoured) {
   device->Release();
 }
 
+// A program started minimised: the window has no client area, and the device an 8 x 8 back buffer, as the
+// platform gives under Wine; a side asked for explicitly is still honoured.
+TEST_F(DeviceCreationTest, EmptyClientAreaGetsASmallBackBufferSilently) {
+  fake_bridge::ResizeWindow(window, 0, 0);
+  for (const UINT askedWidth : {0u, 300u}) {
+    Request request = Good();
+    request.parameters.BackBufferWidth = askedWidth;
+    IDirect3DDevice9* device = nullptr;
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Create(request, &device), D3D_OK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const D3DSURFACE_DESC desc = BackBuffer(device);
+    EXPECT_EQ(desc.Width, askedWidth == 0 ? 8u : askedWidth);
+    EXPECT_EQ(desc.Height, 8u);
+    EXPECT_EQ(request.parameters.BackBufferWidth, desc.Width);
+    EXPECT_EQ(request.parameters.BackBufferHeight, 8u);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    device->Release();
+  }
+}
+
 TEST_F(DeviceCreationTest, MoreBackBuffersThanOneAreRefusedWithTheCountThatCanBeHad) {
   Request request = Good();
   request.parameters.BackBufferCount = 2;
@@ -253,8 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
                      D3DERR_NOTAVAILABLE, "multisampled"},
         UnmetRequest{"SixteenBitBackBuffer", [](Request& r, HWND) { r.parameters.BackBufferFormat = D3DFMT_R5G6B5; },
                      D3DERR_NOTAVAILABLE, "32-bit"},
-        UnmetRequest{"EmptyClientArea", [](Request&, HWND w) { fake_bridge::ResizeWindow(w, 0, 0); },
-                     D3DERR_INVALIDCALL, "empty"},
         UnmetRequest{"ClientAreaLargerThanAnyBackBuffer",
                      [](Request&, HWND w) { fake_bridge::ResizeWindow(w, 20000, 100); }, D3DERR_NOTAVAILABLE,
                      "largest"},

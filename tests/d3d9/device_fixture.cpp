@@ -37,9 +37,9 @@ D3DPRESENT_PARAMETERS WindowedParameters(HWND target) {
   return parameters;
 }
 
-TestVertex AtPixel(double px, double py, D3DCOLOR colour, float z) {
+TestVertex AtPixel(double px, double py, D3DCOLOR color, float z) {
   return TestVertex{static_cast<float>(2.0 * px / TargetWidth - 1.0), static_cast<float>(1.0 - 2.0 * py / TargetHeight), z,
-                    colour};
+                    color};
 }
 
 IDirect3DVertexBuffer9* DeviceTest::Upload(const std::vector<TestVertex>& vertices) {
@@ -55,9 +55,9 @@ IDirect3DVertexBuffer9* DeviceTest::Upload(const std::vector<TestVertex>& vertic
 }
 
 HRESULT DeviceTest::Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
-                         D3DCOLOR clearColour) {
+                         D3DCOLOR clearColor) {
   IDirect3DVertexBuffer9* buffer = Upload(vertices);
-  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColour, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0), D3D_OK);
   EXPECT_EQ(device->BeginScene(), D3D_OK);
   EXPECT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
   EXPECT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);

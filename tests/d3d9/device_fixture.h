@@ -15,7 +15,7 @@ struct TestVertex {
   float x;
   float y;
   float z;
-  D3DCOLOR colour;
+  D3DCOLOR color;
 };
 inline constexpr DWORD TestVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
@@ -30,7 +30,7 @@ inline constexpr int TargetHeight = 16;
 
 // The vertex whose untransformed position lands on pixel (px, py) of the TargetWidth × TargetHeight
 // back buffer with identity transforms and the full viewport.
-TestVertex AtPixel(double px, double py, D3DCOLOR colour = Red, float z = 0.5f);
+TestVertex AtPixel(double px, double py, D3DCOLOR color = Red, float z = 0.5f);
 
 // Windowed, discard, presenting on `window`; every other field zero.
 D3DPRESENT_PARAMETERS WindowedParameters(HWND window);
@@ -44,7 +44,7 @@ class DeviceTest : public ::testing::Test {
   // Clears to `clearColour`, draws the vertices as `count` primitives of `type` in one scene, and
   // returns the draw's result.
   HRESULT Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
-               D3DCOLOR clearColour = Background);
+               D3DCOLOR clearColor = Background);
   std::vector<std::uint32_t> ReadBack();
   PixelSet LitPixels();
 

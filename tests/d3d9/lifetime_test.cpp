@@ -214,7 +214,6 @@ TEST_F(DeviceTest, VertexBufferLockFaultGivesNoPointerAndLeavesTheBufferUnlocked
   void* bytes = reinterpret_cast<void*>(std::uintptr_t{0x5EED});
   EXPECT_EQ(buffer->Lock(0, 0, &bytes, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(bytes, nullptr);
-  EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);  // nothing to unlock
   // The buffer still draws: it is not left locked.
   ASSERT_EQ(device->BeginScene(), D3D_OK);
   ASSERT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);

@@ -114,7 +114,7 @@ TEST_F(DeviceTest, StreamOffsetAndStrideChooseTheVertices) {
   EXPECT_EQ(LitPixels(), (PixelSet{{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}));
 }
 
-TEST_F(DeviceTest, VertexWithoutDiffuseColourIsOpaqueWhite) {
+TEST_F(DeviceTest, VertexWithoutDiffuseColorIsOpaqueWhite) {
   const float positions[] = {AtPixel(1, 1).x, AtPixel(1, 1).y, 0.5f, AtPixel(3, 1).x, AtPixel(3, 1).y, 0.5f};
   IDirect3DVertexBuffer9* buffer = nullptr;
   ASSERT_EQ(device->CreateVertexBuffer(sizeof positions, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
@@ -136,7 +136,7 @@ TEST_F(DeviceTest, VertexWithoutDiffuseColourIsOpaqueWhite) {
 struct LightingCase {
   std::string name;
   std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states;
-  D3DCOLOR vertexColour;
+  D3DCOLOR vertexColor;
   std::uint32_t expected;  // as read back from the X8R8G8B8 back buffer
 };
 
@@ -144,33 +144,33 @@ void PrintTo(const LightingCase& lightingCase, std::ostream* out) { *out << ligh
 
 class LightingTest : public DeviceTest, public ::testing::WithParamInterface<LightingCase> {};
 
-TEST_P(LightingTest, GivesTheDocumentedColour) {
+TEST_P(LightingTest, GivesTheDocumentedColor) {
   const LightingCase& lightingCase = GetParam();
   for (const auto& [state, value] : lightingCase.states) ASSERT_EQ(device->SetRenderState(state, value), D3D_OK);
-  const std::vector<TestVertex> point = {AtPixel(2, 2, lightingCase.vertexColour),
-                                         AtPixel(2, 2, lightingCase.vertexColour)};
+  const std::vector<TestVertex> point = {AtPixel(2, 2, lightingCase.vertexColor),
+                                         AtPixel(2, 2, lightingCase.vertexColor)};
   ASSERT_EQ(Draw(point, D3DPT_LINELIST, 1, 0xFF0000FFu), D3D_OK);
   EXPECT_EQ(ReadBack()[2 * TargetWidth + 2], lightingCase.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Colours, LightingTest,
+    Colors, LightingTest,
     ::testing::Values(
-        LightingCase{"UnlitKeepsTheVertexColour", {{D3DRS_LIGHTING, FALSE}}, 0x00123456u, 0xFF123456u},
+        LightingCase{"UnlitKeepsTheVertexColor", {{D3DRS_LIGHTING, FALSE}}, 0x00123456u, 0xFF123456u},
         // With lighting and no lights only ambient and emissive light remain, both black by default.
         LightingCase{"LitWithDefaultsIsBlack", {{D3DRS_LIGHTING, TRUE}, {D3DRS_AMBIENT, 0xFFFFFFFFu}}, 0x00FF8040u,
                      0xFF000000u},
-        LightingCase{"AmbientLightTimesVertexColour",
+        LightingCase{"AmbientLightTimesVertexColor",
                      {{D3DRS_LIGHTING, TRUE},
                       {D3DRS_AMBIENT, 0x00808080u},
                       {D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR1}},
                      0x00FF4000u,
                      0xFF802000u},
-        LightingCase{"EmissiveVertexColour",
+        LightingCase{"EmissiveVertexColor",
                      {{D3DRS_LIGHTING, TRUE}, {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR1}},
                      0x00FF8040u,
                      0xFFFF8040u},
-        LightingCase{"VertexColourOffUsesTheMaterial",
+        LightingCase{"VertexColorOffUsesTheMaterial",
                      {{D3DRS_LIGHTING, TRUE},
                       {D3DRS_COLORVERTEX, FALSE},
                       {D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR1}},

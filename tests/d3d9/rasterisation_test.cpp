@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/d3d9/device_fixture.h"
+#include "tests/pictures/failed_pictures.h"
 
 namespace {
 
@@ -125,13 +126,23 @@ std::vector<RasterCase> Cases() {
   };
 }
 
+// The picture a case expects: its pixels in the line's colour on the background.
+TestPicture Painted(const PixelSet& pixels) {
+  TestPicture picture{TargetWidth, TargetHeight,
+                      std::vector<std::uint32_t>(static_cast<std::size_t>(TargetWidth * TargetHeight), Background)};
+  for (const auto& [x, y] : pixels) picture.pixels[static_cast<std::size_t>(y * TargetWidth + x)] = Red;
+  return picture;
+}
+
 class RasterisationTest : public DeviceTest, public ::testing::WithParamInterface<RasterCase> {};
 
 TEST_P(RasterisationTest, LightsExactlyTheExpectedPixels) {
   const RasterCase& rasterCase = GetParam();
   ASSERT_EQ(device->SetRenderState(D3DRS_LASTPIXEL, rasterCase.lastPixel), D3D_OK);
   ASSERT_EQ(Draw(rasterCase.vertices, rasterCase.type, rasterCase.count), D3D_OK);
-  EXPECT_EQ(LitPixels(), rasterCase.expected);
+  const PixelSet lit = LitPixels();
+  EXPECT_EQ(lit, rasterCase.expected) << KeepFailedPictures(TestPicture{TargetWidth, TargetHeight, ReadBack()},
+                                                            Painted(rasterCase.expected));
 }
 
 // Both ends enormous and opposite: double precision cannot place the visible middle exactly, but

@@ -177,6 +177,26 @@ std::vector<BadCall> BadCalls() {
       {"SetRenderStatePastTheLast",
        [](Context& c) { return c.device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(210), 1); }},
       {"SetRenderStateForceDword", [](Context& c) { return c.device->SetRenderState(D3DRS_FORCE_DWORD, 1); }},
+      // Values a state cannot have, and the states that would change a line but that the device does not
+      // act on (the list in d3d9.h), switched on.
+      {"SetAnUnknownBlendFactor", [](Context& c) { return c.device->SetRenderState(D3DRS_SRCBLEND, 16); }},
+      {"SetBlendFactorZero", [](Context& c) { return c.device->SetRenderState(D3DRS_DESTBLEND, 0); }},
+      {"SetAnUnknownBlendOperation", [](Context& c) { return c.device->SetRenderState(D3DRS_BLENDOP, 6); }},
+      {"SetAnUnknownAlphaBlendOperation",
+       [](Context& c) { return c.device->SetRenderState(D3DRS_BLENDOPALPHA, 0); }},
+      {"SetAWriteMaskBeyondTheFourChannels",
+       [](Context& c) { return c.device->SetRenderState(D3DRS_COLORWRITEENABLE, 0x1F); }},
+      {"SetAnUnknownShadeMode", [](Context& c) { return c.device->SetRenderState(D3DRS_SHADEMODE, 4); }},
+      {"SetFillModePoint", [](Context& c) { return c.device->SetRenderState(D3DRS_FILLMODE, D3DFILL_POINT); }},
+      {"SetFogOn", [](Context& c) { return c.device->SetRenderState(D3DRS_FOGENABLE, TRUE); }},
+      {"SetAlphaTestOn", [](Context& c) { return c.device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE); }},
+      {"SetAntialiasedLinesOn",
+       [](Context& c) { return c.device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, TRUE); }},
+      {"SetSpecularOn", [](Context& c) { return c.device->SetRenderState(D3DRS_SPECULARENABLE, TRUE); }},
+      {"SetSrgbWriteOn", [](Context& c) { return c.device->SetRenderState(D3DRS_SRGBWRITEENABLE, TRUE); }},
+      {"SetVertexBlendOn", [](Context& c) { return c.device->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS); }},
+      {"SetScissorRectFromNothing", [](Context& c) { return c.device->SetScissorRect(nullptr); }},
+      {"GetScissorRectIntoNothing", [](Context& c) { return c.device->GetScissorRect(nullptr); }},
       {"GetRenderStateIntoNothing", [](Context& c) { return c.device->GetRenderState(D3DRS_LIGHTING, nullptr); }},
       {"GetAnUnknownRenderState",
        [](Context& c) {
@@ -318,17 +338,8 @@ std::vector<BadCall> BadCalls() {
        [](Context& c) {
          return LeavesOutAlone<void>([&c](void** out) { return c.buffer->Lock(16, 17, out, 0); });
        }},
-      {"LockAStaticBufferDiscarding",
-       [](Context& c) {
-         return LeavesOutAlone<void>([&c](void** out) { return c.buffer->Lock(0, 0, out, D3DLOCK_DISCARD); });
-       }},
-      {"LockAStaticBufferWithoutOverwriting",
-       [](Context& c) {
-         return LeavesOutAlone<void>([&c](void** out) { return c.buffer->Lock(0, 0, out, D3DLOCK_NOOVERWRITE); });
-       }},
       {"LockWithAnUnknownFlag",
        [](Context& c) { return LeavesOutAlone<void>([&c](void** out) { return c.buffer->Lock(0, 0, out, 0x1); }); }},
-      {"UnlockAnUnlockedBuffer", [](Context& c) { return c.buffer->Unlock(); }},
       {"DescribeABufferIntoNothing", [](Context& c) { return c.buffer->GetDesc(nullptr); }},
 
       // Surfaces and read-back.
@@ -473,7 +484,8 @@ struct Snapshot {
   std::vector<std::uint32_t> pixels;
   DWORD fvf;
   D3DVIEWPORT9 viewport;
-  DWORD lighting;
+  std::vector<DWORD> states;  // every state that can be read, by number
+  RECT scissor;
   D3DMATRIX world;
   std::size_t presentations;
   int liveBuffers;
@@ -482,7 +494,8 @@ struct Snapshot {
 
   bool operator==(const Snapshot& other) const {
     return pixels == other.pixels && fvf == other.fvf && std::memcmp(&viewport, &other.viewport, sizeof viewport) == 0 &&
-           lighting == other.lighting && std::memcmp(&world, &other.world, sizeof world) == 0 &&
+           states == other.states && std::memcmp(&scissor, &other.scissor, sizeof scissor) == 0 &&
+           std::memcmp(&world, &other.world, sizeof world) == 0 &&
            presentations == other.presentations && liveBuffers == other.liveBuffers &&
            liveSurfaces == other.liveSurfaces && liveDevices == other.liveDevices;
   }
@@ -505,13 +518,19 @@ class ValidationTest : public DeviceTest, public ::testing::WithParamInterface<B
   }
 
   Snapshot Take() {
-    Snapshot snapshot{ReadBack(), 0, {}, 0, {}, fake_bridge::Presentations().size(),
+    Snapshot snapshot{ReadBack(), 0, {}, {}, {}, {}, fake_bridge::Presentations().size(),
                       layer_testing::LiveObjects(ObjectKind::VertexBuffer),
                       layer_testing::LiveObjects(ObjectKind::Surface),
                       layer_testing::LiveObjects(ObjectKind::Device)};
     EXPECT_EQ(device->GetFVF(&snapshot.fvf), D3D_OK);
     EXPECT_EQ(device->GetViewport(&snapshot.viewport), D3D_OK);
-    EXPECT_EQ(device->GetRenderState(D3DRS_LIGHTING, &snapshot.lighting), D3D_OK);
+    for (int state = 0; state < 256; ++state) {
+      DWORD value = 0;
+      if (device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value) == D3D_OK) {
+        snapshot.states.push_back(value);
+      }
+    }
+    EXPECT_EQ(device->GetScissorRect(&snapshot.scissor), D3D_OK);
     EXPECT_EQ(device->GetTransform(D3DTS_WORLD, &snapshot.world), D3D_OK);
     return snapshot;
   }

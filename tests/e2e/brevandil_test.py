@@ -66,19 +66,19 @@ def check_frame(picture, view):
 
     red_rows = {}
     yellow_count = 0
-    for column, row, colour in lit_pixels(picture):
+    for column, row, color in lit_pixels(picture):
         wx, wy = view.world_x(column), view.world_y(row)
-        if colour == RED:
+        if color == RED:
             if abs(column - view.axis_column(row)) > SLACK + 1:
                 fail(f"a red pixel at ({column}, {row}), world ({wx:.2f}, {wy:.2f}), off the axis line")
             red_rows.setdefault(row, []).append(column)
-        elif colour == YELLOW:
+        elif color == YELLOW:
             margin_x, margin_y = SLACK / view.per_x, SLACK / view.per_y
             if not (-5.6 - margin_x <= wx <= 2.4 + margin_x and -0.6 - margin_y <= wy <= 6.2 + margin_y):
                 fail(f"a yellow pixel at ({column}, {row}), world ({wx:.2f}, {wy:.2f}), outside the cone's reach")
             yellow_count += 1
         else:
-            fail(f"a pixel of colour {tuple(colour)} at ({column}, {row}): only black, red and yellow are drawn")
+            fail(f"a pixel of colour {tuple(color)} at ({column}, {row}): only black, red and yellow are drawn")
 
     # The red line runs through the rows below the cone, from the bottom of the view up to y = -1. Once the
     # window is narrower than the back buffer, point sampling drops whole columns of it, and with them a

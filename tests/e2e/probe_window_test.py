@@ -22,22 +22,22 @@ def size_lines(probe):
 
 def band_edges(picture, row):
     """The columns where the colour changes along a row, and the colours between them."""
-    edges, colours = [], [picture.at(0, row)]
+    edges, colors = [], [picture.at(0, row)]
     for column in range(1, picture.width):
-        colour = picture.at(column, row)
-        if colour != colours[-1]:
+        color = picture.at(column, row)
+        if color != colors[-1]:
             edges.append(column)
-            colours.append(colour)
-    return edges, colours
+            colors.append(color)
+    return edges, colors
 
 
 def shows_test_picture(window_id):
     """Checks that the client area shows the 80 x 60 test picture stretched over all of it."""
     picture = x.client_picture(window_id)
     for row, order in ((picture.height // 4, BANDS), (picture.height * 3 // 4, BANDS[::-1])):
-        edges, colours = band_edges(picture, row)
-        if colours != order:
-            raise x.Failure(f"row {row} shows {colours}, not {order} ({x.keep_picture(picture, 'probe')})")
+        edges, colors = band_edges(picture, row)
+        if colors != order:
+            raise x.Failure(f"row {row} shows {colors}, not {order} ({x.keep_picture(picture, 'probe')})")
         for k, edge in enumerate(edges, start=1):
             # Point sampling of 80 columns: the edge k lies at 20 k source columns, within one pixel.
             expected = k * picture.width / 4
@@ -80,11 +80,11 @@ def picture(program):
 def background(program):
     probe, window = start(program, "--no-frames")
     try:
-        def menu_coloured():
-            colours = x.client_picture(window).colours()
-            x.check(colours == {bytes((240, 240, 240))}, f"colours {sorted(colours)[:4]}")
+        def menu_colored():
+            colors = x.client_picture(window).colors()
+            x.check(colors == {bytes((240, 240, 240))}, f"colours {sorted(colors)[:4]}")
             return True
-        x.wait_for("the COLOR_MENU background over the whole client area", menu_coloured, timeout=10)
+        x.wait_for("the COLOR_MENU background over the whole client area", menu_colored, timeout=10)
     finally:
         probe.stop()
 

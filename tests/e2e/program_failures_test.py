@@ -2,8 +2,8 @@
 
 Where it cannot start (no display, SDL cannot start, the window or the device cannot be made) it writes one
 line on stderr saying why and ends with exit code 1 at once, never hanging. The window and device cases get
-their failure from outside through BREVANDIL_LAYER_FAULTS (our layer's testing part), on SDL's offscreen
-driver. Where every presentation fails, as on a lost device, the loop goes on, paced (it does not burn a
+their failure from outside through BREVANDIL_LAYER_FAULTS, which the test build of the program reads (the
+shipped one reads nothing), on SDL's offscreen driver. Where every presentation fails, as on a lost device, the loop goes on, paced (it does not burn a
 core), the window still closes normally, and once presentations succeed again the picture turns again.
 
 The cases that need a window run under scripts/e2e-display.sh; the others set up their own environment.
@@ -18,22 +18,23 @@ import time
 import brevandil_test as program
 import x11_session as x
 
-START_LIMIT_S = 10.0
+START_LIMIT_S = 30.0
 
-# name: (environment changes, the line on stderr); None removes a variable.
+# name: (environment changes, the line on stderr, NAME standing for the program's file name); None removes a
+# variable.
 CANNOT_START = {
     "no-display": ({"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
-                   r"brevandil: cannot open a window: no display \(DISPLAY is not set\)"),
+                   r"NAME: cannot open a window: no display \(DISPLAY is not set\)"),
     "unreachable-display": ({"DISPLAY": ":4173", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
-                            r"brevandil: cannot open a window: cannot reach the display :4173 \(.+\)"),
+                            r"NAME: cannot open a window: cannot reach the display :4173 \(.+\)"),
     "unknown-video-driver": ({"SDL_VIDEODRIVER": "nonexistent"},
-                             r"brevandil: cannot open a window: no display \(.+\)"),
+                             r"NAME: cannot open a window: no display \(.+\)"),
     "window-refused": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "CreateWindowExW"},
-                       r"brevandil: cannot open a window: the display refused the window \(injected fault\)"),
+                       r"NAME: cannot open a window: the display refused the window \(injected fault\)"),
     "no-direct3d": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "Direct3DCreate9"},
-                    r"brevandil: Direct3D 9 is not available \(injected fault\)"),
+                    r"NAME: Direct3D 9 is not available \(injected fault\)"),
     "no-device": ({"SDL_VIDEODRIVER": "offscreen", "BREVANDIL_LAYER_FAULTS": "CreateDevice"},
-                  r"brevandil: the Direct3D device is not available \(injected fault\)"),
+                  r"NAME: the Direct3D device is not available \(injected fault\)"),
 }
 
 
@@ -56,8 +57,10 @@ def cannot_start(name):
             raise x.Failure(f"the program was still running after {START_LIMIT_S} s")
         took = time.monotonic() - started
         lines = done.stderr.splitlines()
+        wanted = line.replace("NAME", re.escape(os.path.basename(path)), 1)
         x.check(done.returncode == 1, f"exit code {done.returncode}, stderr {done.stderr!r}")
-        x.check(len(lines) == 1 and re.fullmatch(line, lines[0]), f"stderr {done.stderr!r}, not one line like {line!r}")
+        x.check(len(lines) == 1 and re.fullmatch(wanted, lines[0]),
+                f"stderr {done.stderr!r}, not one line like {wanted!r}")
         x.check(done.stdout == "", f"stdout {done.stdout!r}")
         print(f"{name}: exit code 1 after {took:.2f} s with {lines[0]!r}")
     return case

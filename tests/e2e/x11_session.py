@@ -189,7 +189,7 @@ class Picture:
             rows += self.data[start:start + width * 3]
         return Picture(width, height, bytes(rows))
 
-    def colours(self):
+    def colors(self):
         return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
 
     def save(self, path):

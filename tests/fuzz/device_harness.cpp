@@ -447,9 +447,10 @@ class Harness {
     int width = 0;
     int height = 0;
     window_bridge::ClientSize(windows_.front(), &width, &height);
-    const bool drawable = parameters.BackBufferWidth > 0 || (width > 0 && width <= static_cast<int>(LargestSide) &&
-                                                             height > 0 && height <= static_cast<int>(LargestSide));
-    if (drawable) REQUIRE(result == D3D_OK, "the program's kind of device can be made on a window with a client area");
+    // An empty client area (a minimised window) gets a small back buffer; only one too large is refused.
+    const bool drawable = parameters.BackBufferWidth > 0 ||
+                          (width <= static_cast<int>(LargestSide) && height <= static_cast<int>(LargestSide));
+    if (drawable) REQUIRE(result == D3D_OK, "the program's kind of device can be made on any window of a sane size");
     if (FAILED(result)) return;
     Adopt(device, parameters, windows_.front());
   }
@@ -608,11 +609,10 @@ class Harness {
     const bool noOut = in_.Chance(16);
     const bool dynamic = (state.usage & D3DUSAGE_DYNAMIC) != 0;
 
+    // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE lock a buffer that is not dynamic too, as on the platform.
     const bool invalid = noOut || offset > state.length || size > state.length - std::min(offset, state.length) ||
-                         ((flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0 && !dynamic) || flags == 0x1u;
-    const bool valid = !noOut && offset < state.length && size <= state.length - offset &&
-                       (flags == 0 || flags == D3DLOCK_READONLY || flags == D3DLOCK_NOSYSLOCK || dynamic) &&
-                       flags != 0x1u;
+                         flags == 0x1u;
+    const bool valid = !noOut && offset < state.length && size <= state.length - offset && flags != 0x1u;
     void* const untouched = reinterpret_cast<void*>(std::uintptr_t{0x5EED});
     void* data = untouched;
     const HRESULT result = state.buffer->Lock(offset, size, noOut ? nullptr : &data, flags);
@@ -644,8 +644,8 @@ class Harness {
       std::memcpy(bytes + at, &value, sizeof value);
     }
     for (; at < range; ++at) bytes[at] = static_cast<std::uint8_t>(seed + at * 131u);
-    // A discarding lock leaves the rest of the buffer undefined.
-    if ((flags & D3DLOCK_DISCARD) != 0) std::fill(state.written.begin(), state.written.end(), std::int16_t{-1});
+    // A discarding lock leaves the rest of a dynamic buffer undefined.
+    if ((flags & D3DLOCK_DISCARD) != 0 && dynamic) std::fill(state.written.begin(), state.written.end(), std::int16_t{-1});
     for (UINT i = 0; i < range; ++i) state.written[offset + i] = bytes[i];
   }
 
@@ -653,12 +653,9 @@ class Harness {
     auto buffer = SomeBuffer();
     if (buffer == nullptr) return;
     const HRESULT result = buffer->buffer->Unlock();
-    if (buffer->locks == 0) {
-      REQUIRE(result == D3DERR_INVALIDCALL, "unlocking a buffer that is not locked is refused");
-    } else {
-      REQUIRE(result == D3D_OK, "unlocking a locked buffer succeeds");
-      --buffer->locks;
-    }
+    // As on the platform, an Unlock without a Lock succeeds too, and changes nothing.
+    REQUIRE(result == D3D_OK, "Unlock succeeds");
+    if (buffer->locks > 0) --buffer->locks;
   }
 
   void ReleaseBuffer() {
@@ -798,19 +795,37 @@ class Harness {
   void SetRenderState() {
     auto device = SomeDevice();
     if (device == nullptr) return;
-    static constexpr std::array<D3DRENDERSTATETYPE, 10> States = {
-        D3DRS_LIGHTING, D3DRS_CULLMODE,  D3DRS_SHADEMODE, D3DRS_LASTPIXEL,      D3DRS_AMBIENT,
-        D3DRS_COLORVERTEX, D3DRS_CLIPPING, D3DRS_ZENABLE, D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_EMISSIVEMATERIALSOURCE};
+    static constexpr std::array<D3DRENDERSTATETYPE, 17> States = {
+        D3DRS_LIGHTING,         D3DRS_CULLMODE,         D3DRS_SHADEMODE,
+        D3DRS_LASTPIXEL,        D3DRS_AMBIENT,          D3DRS_COLORVERTEX,
+        D3DRS_CLIPPING,         D3DRS_ZENABLE,          D3DRS_DIFFUSEMATERIALSOURCE,
+        D3DRS_EMISSIVEMATERIALSOURCE, D3DRS_COLORWRITEENABLE, D3DRS_SCISSORTESTENABLE,
+        D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,         D3DRS_DESTBLEND,
+        D3DRS_BLENDOP,          D3DRS_SEPARATEALPHABLENDENABLE};
     const auto state = in_.Chance(3) ? static_cast<D3DRENDERSTATETYPE>(in_.Enumerator()) : in_.Pick(States);
     const DWORD value = in_.Chance(2) ? in_.Byte() % 4u : in_.Word();
+    DWORD before = 0;
+    const HRESULT known = device->device->GetRenderState(state, &before);
     const HRESULT result = device->device->SetRenderState(state, value);
     REQUIRE(OneOf(result, {D3D_OK, D3DERR_INVALIDCALL}), "SetRenderState returns a documented code");
+    REQUIRE(known == D3D_OK || result == D3DERR_INVALIDCALL, "a state that cannot be read cannot be set either");
     DWORD current = 0;
     const HRESULT read = device->device->GetRenderState(state, &current);
+    REQUIRE(read == known, "setting a state does not change whether it can be read");
     if (result == D3D_OK) {
-      REQUIRE(read == D3D_OK && current == value, "GetRenderState gives back the value set");
-    } else {
-      REQUIRE(read == D3DERR_INVALIDCALL, "a state that cannot be set cannot be read either");
+      REQUIRE(current == value, "GetRenderState gives back the value set");
+    } else if (read == D3D_OK) {
+      REQUIRE(current == before, "a refused value leaves the state as it was");
+    }
+    if (state == D3DRS_SCISSORTESTENABLE) {
+      // Any rectangle is taken, on the target, beside it or inside out; drawing keeps to the target.
+      const RECT scissor = {static_cast<LONG>(static_cast<std::int32_t>(in_.Word())), static_cast<LONG>(static_cast<std::int32_t>(in_.Word())),
+                            static_cast<LONG>(static_cast<std::int32_t>(in_.Word())), static_cast<LONG>(static_cast<std::int32_t>(in_.Word()))};
+      REQUIRE(device->device->SetScissorRect(&scissor) == D3D_OK, "SetScissorRect takes any rectangle");
+      RECT taken = {};
+      REQUIRE(device->device->GetScissorRect(&taken) == D3D_OK && std::memcmp(&taken, &scissor, sizeof taken) == 0,
+              "GetScissorRect gives back the rectangle set");
+      REQUIRE(device->device->SetScissorRect(nullptr) == D3DERR_INVALIDCALL, "SetScissorRect needs a rectangle");
     }
     REQUIRE(device->device->GetRenderState(D3DRS_LIGHTING, nullptr) == D3DERR_INVALIDCALL,
             "GetRenderState without a place for the answer is refused");
@@ -940,10 +955,10 @@ class Harness {
       for (float& coordinate : position) {
         coordinate = wild && in_.Chance(2) ? in_.Float() : static_cast<float>(in_.Byte() - 128) / 64.0f;
       }
-      const D3DCOLOR colour = in_.Chance(2) ? D3DCOLOR{0x00FFFF00u} : in_.Word();
+      const D3DCOLOR color = in_.Chance(2) ? D3DCOLOR{0x00FFFF00u} : in_.Word();
       std::uint8_t* at = bytes + vertex * Stride;
       std::memcpy(at, position, sizeof position);
-      std::memcpy(at + sizeof position, &colour, sizeof colour);
+      std::memcpy(at + sizeof position, &color, sizeof color);
       for (UINT i = 0; i < Stride; ++i) state->written[vertex * Stride + i] = at[i];
     }
     REQUIRE(buffer->Unlock() == D3D_OK, "unlocking a locked buffer succeeds");
@@ -1004,13 +1019,13 @@ class Harness {
     static constexpr std::array<DWORD, 6> Flags = {D3DCLEAR_TARGET, D3DCLEAR_TARGET, D3DCLEAR_TARGET,
                                                    D3DCLEAR_ZBUFFER, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0u};
     const DWORD flags = in_.Pick(Flags);
-    const D3DCOLOR colour = in_.Word();
+    const D3DCOLOR color = in_.Word();
     const bool invalid = (pointer == nullptr) != (count == 0) || (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 ||
                          device->backBufferLocked;
     const bool valid = (pointer == nullptr) == (count == 0) && flags == D3DCLEAR_TARGET && !device->backBufferLocked;
     std::uint64_t before = 0;
     const bool digested = invalid && BackBufferDigest(*device, &before);
-    const HRESULT result = device->device->Clear(count, pointer, flags, colour, in_.Float(), 0);
+    const HRESULT result = device->device->Clear(count, pointer, flags, color, in_.Float(), 0);
     if (invalid) {
       REQUIRE(result == D3DERR_INVALIDCALL,
               "a clear with rectangles and count at odds, of a missing depth or stencil buffer, or of a locked target"
@@ -1192,11 +1207,11 @@ class Harness {
     const LONG top = withRect ? rect.top : 0;
     const LONG right = withRect ? rect.right : static_cast<LONG>(state.width);
     const LONG bottom = withRect ? rect.bottom : static_cast<LONG>(state.height);
-    const std::uint32_t colour = in_.Word();
+    const std::uint32_t color = in_.Word();
     for (LONG row = 0; row < bottom - top; ++row) {
       auto* pixels = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) +
                                                       static_cast<std::ptrdiff_t>(row) * locked.Pitch);
-      for (LONG column = 0; column < right - left; ++column) pixels[column] = colour;
+      for (LONG column = 0; column < right - left; ++column) pixels[column] = color;
     }
   }
 

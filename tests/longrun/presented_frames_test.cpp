@@ -78,10 +78,10 @@ TEST_F(PresentedFrames, EveryFrameOfATurnIsShownExactly) {
 // The picture changes everywhere, then only in the last columns and the last row.
 TEST_F(PresentedFrames, ChangesAtTheEdgesAloneAreShown) {
   const D3DRECT edges[] = {{Width - 3, 0, Width, Height}, {0, Height - 1, Width, Height}};
-  for (const D3DCOLOR colour : {D3DCOLOR{0xFF000000}, D3DCOLOR{0xFF102030}}) {
-    Device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
+  for (const D3DCOLOR color : {D3DCOLOR{0xFF000000}, D3DCOLOR{0xFF102030}}) {
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
     EXPECT_EQ(PresentAndCountWrong(), 0);
-    Device->Clear(2, edges, D3DCLEAR_TARGET, colour ^ 0x00FFFFFFu, 1.0f, 0);
+    Device->Clear(2, edges, D3DCLEAR_TARGET, color ^ 0x00FFFFFFu, 1.0f, 0);
     EXPECT_EQ(PresentAndCountWrong(), 0);
   }
 }

@@ -1,11 +1,13 @@
-# Runs the leak probe the way the sanitizer tier runs every test, on each kind of display start, and
-# checks that LeakSanitizer reports the probe's own lost block and nothing it cannot name.
-# -DPROBE=<leak_probe> -DPRELOAD=<keep_modules_loaded> -DSUPPRESSIONS=<lsan.supp>
+# Runs the leak probe in the sanitizer tier's own environment (scripts/sanitizer-environment.sh, which
+# scripts/asan-test.sh exports), on each kind of display start, and checks that LeakSanitizer reports the
+# probe's own lost block and nothing it cannot name.
+# -DPROBE=<leak_probe>
+if(NOT DEFINED ENV{LSAN_OPTIONS} OR NOT DEFINED ENV{LD_PRELOAD})
+  message(FATAL_ERROR "no sanitizer environment: run this test through scripts/asan-test.sh")
+endif()
 foreach(display IN ITEMS "SDL_VIDEODRIVER=offscreen" "DISPLAY=:987")
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=DISPLAY --unset=WAYLAND_DISPLAY ${display}
-            LD_PRELOAD=${PRELOAD} ASAN_OPTIONS=verify_asan_link_order=0
-            LSAN_OPTIONS=suppressions=${SUPPRESSIONS}:print_suppressions=0 ${PROBE}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=SDL_VIDEODRIVER --unset=DISPLAY --unset=WAYLAND_DISPLAY ${display} ${PROBE}
     RESULT_VARIABLE status
     ERROR_VARIABLE report
     OUTPUT_QUIET

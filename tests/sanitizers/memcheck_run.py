@@ -1,11 +1,11 @@
 """Runs the program under Valgrind's memcheck on an X display with a window manager (scripts/memcheck.sh
 provides both) for a given number of frames, then closes it as a user would and reports what memcheck saw.
 
-How the frames are counted from outside: the program runs with BREVANDIL_LAYER_FAULTS=Present:N:-1, so its
-first N presentations reach the screen and every later one fails as on a lost device. The picture turns by
-one degree a frame until frame N and then stands still; once it has been seen to turn and then to stand
-still, at least N frames have been drawn. The loop then goes on drawing (and resting a frame after each
-failed presentation) until the window is closed.
+How the frames are counted from outside: the program (its test build) runs with
+BREVANDIL_LAYER_FAULTS=Present:N:-1, so its first N presentations reach the screen and every later one fails
+as on a lost device. The picture turns by one degree a frame until frame N and then stands still; once it has
+been seen to turn and then to stand still, at least N frames have been drawn. The loop then goes on drawing
+(and resting a frame after each failed presentation) until the window is closed.
 
 Exit code 0 when memcheck found no error (invalid access, use of undefined values, bad frees) and nothing
 definitely or indirectly lost, the program ended with 0, and it did within the time allowed.

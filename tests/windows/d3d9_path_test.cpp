@@ -24,7 +24,7 @@ constexpr float ViewHalfHeight = 7.5f;
 
 struct LineVertex {
   float x, y, z;
-  D3DCOLOR colour;
+  D3DCOLOR color;
 };
 constexpr DWORD LineVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
@@ -143,7 +143,7 @@ struct LineCase {
 
 class PlatformDeviceLine : public PlatformDevice, public testing::WithParamInterface<LineCase> {};
 
-TEST_P(PlatformDeviceLine, LandsOnItsPixelsInItsColour) {
+TEST_P(PlatformDeviceLine, LandsOnItsPixelsInItsColor) {
   const LineCase& line = GetParam();
   D3DXMATRIX turn, move, world;
   D3DXMatrixRotationZ(&turn, line.turnZ);
@@ -153,7 +153,7 @@ TEST_P(PlatformDeviceLine, LandsOnItsPixelsInItsColour) {
   const LineVertex vertices[] = {line.from, line.to};
   FramePixels picture;
   DrawLines(0xFF000000, vertices, 1, world, &picture);
-  const std::uint32_t colour = Rgb(line.from.colour);
+  const std::uint32_t color = Rgb(line.from.color);
 
   // Every pixel along the line, away from its ends, is the line's colour; the pixels two away on either side
   // are the clear colour; nothing else in the picture is lit.
@@ -168,7 +168,7 @@ TEST_P(PlatformDeviceLine, LandsOnItsPixelsInItsColour) {
       return line.vertical ? Rgb(picture.At(static_cast<UINT>(a), static_cast<UINT>(along)))
                            : Rgb(picture.At(static_cast<UINT>(along), static_cast<UINT>(a)));
     };
-    ASSERT_EQ(at(0), colour) << "along " << along;
+    ASSERT_EQ(at(0), color) << "along " << along;
     ASSERT_EQ(at(-2), 0u) << "along " << along;
     ASSERT_EQ(at(2), 0u) << "along " << along;
   }

@@ -109,11 +109,11 @@ def decode_png(data):
         at += 12 + length
     if header is None:
         raise Failure("the PNG has no IHDR chunk")
-    width, height, depth, colour_type, _, _, interlace = header
-    if depth != 8 or colour_type not in (2, 6) or interlace != 0:
-        raise Failure(f"PNG of depth {depth}, colour type {colour_type}, interlace {interlace}: "
+    width, height, depth, color_type, _, _, interlace = header
+    if depth != 8 or color_type not in (2, 6) or interlace != 0:
+        raise Failure(f"PNG of depth {depth}, colour type {color_type}, interlace {interlace}: "
                       "expected 8-bit RGB or RGBA, not interlaced")
-    bpp = 3 if colour_type == 2 else 4
+    bpp = 3 if color_type == 2 else 4
     stride = width * bpp
     raw = zlib.decompress(b"".join(compressed))
     if len(raw) != height * (stride + 1):
@@ -157,9 +157,9 @@ def encode_png(width, height, rows):
 # ---------------------------------------------------------------------------------------------------
 # Comparison.
 
-def nearest(pixels, x, y, colour):
+def nearest(pixels, x, y, color):
     """The distance from (x, y) to the nearest pixel of `colour` in `pixels`, or None past SEARCH_REACH."""
-    if pixels.get((x, y)) == colour:
+    if pixels.get((x, y)) == color:
         return 0.0
     best = None
     for reach in range(1, SEARCH_REACH + 1):
@@ -168,7 +168,7 @@ def nearest(pixels, x, y, colour):
         for dy in range(-reach, reach + 1):
             step = 1 if abs(dy) == reach else 2 * reach
             for dx in range(-reach, reach + 1, step):
-                if pixels.get((x + dx, y + dy)) == colour:
+                if pixels.get((x + dx, y + dy)) == color:
                     distance = math.hypot(dx, dy)
                     if best is None or distance < best:
                         best = distance
@@ -181,7 +181,7 @@ class Comparison:
         self.theirs = theirs
         positions = set(ours) | set(theirs)
         self.union = len(positions)
-        self.exact = sum(1 for p, colour in ours.items() if theirs.get(p) == colour)
+        self.exact = sum(1 for p, color in ours.items() if theirs.get(p) == color)
         self.only_ours = sorted((p for p in ours if theirs.get(p) != ours[p]), key=lambda p: (p[1], p[0]))
         self.only_theirs = sorted((p for p in theirs if ours.get(p) != theirs[p]), key=lambda p: (p[1], p[0]))
         # Only the pixels without an exact counterpart can be farther than 0.
@@ -206,8 +206,8 @@ def distance_text(distance):
     return f"> {SEARCH_REACH}" if math.isinf(distance) else f"{distance:.2f}"
 
 
-def colour_name(colour):
-    return {RED: "red", YELLOW: "yellow", BLACK: "black"}.get(colour, "#%02x%02x%02x" % colour)
+def color_name(color):
+    return {RED: "red", YELLOW: "yellow", BLACK: "black"}.get(color, "#%02x%02x%02x" % color)
 
 
 def difference_map(width, height, comparison):
@@ -239,16 +239,16 @@ def picture(data, size, who, label):
     if (width, height) != size:
         raise Failure(f"{label}: {who} picture is {width}x{height}, not {size[0]}x{size[1]}")
     lit = lit_pixels(rows)
-    colours = set(lit.values())
+    colors = set(lit.values())
     # A picture without both figures would agree with anything as empty: the comparison must have content.
-    if RED not in colours or YELLOW not in colours:
+    if RED not in colors or YELLOW not in colors:
         raise Failure(f"{label}: {who} picture lacks the red axis or the yellow cone "
-                      f"(colours: {', '.join(sorted(colour_name(c) for c in colours)) or 'none'})")
+                      f"(colours: {', '.join(sorted(color_name(c) for c in colors)) or 'none'})")
     return lit
 
 
-def pixel_list(pixels, colours, limit=12):
-    shown = [f"({x},{y}) {colour_name(colours[(x, y)])}" for x, y in pixels[:limit]]
+def pixel_list(pixels, colors, limit=12):
+    shown = [f"({x},{y}) {color_name(colors[(x, y)])}" for x, y in pixels[:limit]]
     more = f" and {len(pixels) - limit} more" if len(pixels) > limit else ""
     return ", ".join(shown) + more
 

@@ -83,17 +83,17 @@ class View:
 # A back buffer shown at another size than its own is stretched, and filtering mixes a line's colour
 # with the black beside it: a pixel counts as red or yellow by its hue, down to a dim 32: shrinking
 # a one-pixel line to two thirds of its width leaves little more than a third of its brightness.
-def is_red(colour):
-    return colour is not None and colour[0] >= 32 and colour[1] * 4 <= colour[0] and colour[2] <= 16
+def is_red(color):
+    return color is not None and color[0] >= 32 and color[1] * 4 <= color[0] and color[2] <= 16
 
 
-def is_yellow(colour):
-    return colour is not None and colour[0] >= 32 and colour[1] * 4 >= colour[0] * 3 and colour[2] <= 16
+def is_yellow(color):
+    return color is not None and color[0] >= 32 and color[1] * 4 >= color[0] * 3 and color[2] <= 16
 
 
-def is_figure_blend(colour):
+def is_figure_blend(color):
     # Red, yellow, black and every mixture of them: no blue, and never more green than red.
-    return colour[2] <= 16 and colour[1] <= colour[0] + 16
+    return color[2] <= 16 and color[1] <= color[0] + 16
 
 
 def distance_from_axis(x, y):
@@ -111,7 +111,7 @@ def picture_problems(shot, view):
     def red_centre(column, row, reach=6):
         # Where the red line crosses the row, to a fraction of a pixel: the centroid of its brightness.
         weights = [(dx, shot.at(column + dx, row)) for dx in range(-reach, reach + 1)]
-        weights = [(dx, colour[0]) for dx, colour in weights if is_red(colour)]
+        weights = [(dx, color[0]) for dx, color in weights if is_red(color)]
         total = sum(weight for _, weight in weights)
         return None if total == 0 else column + sum(dx * weight for dx, weight in weights) / total
 
@@ -139,12 +139,12 @@ def picture_problems(shot, view):
     stray = []
     for row in range(view.y0, view.y0 + view.height):
         for column in range(view.x0, view.x0 + view.width):
-            colour = shot.at(column, row)
-            red += is_red(colour)
-            yellow += is_yellow(colour)
+            color = shot.at(column, row)
+            red += is_red(color)
+            yellow += is_yellow(color)
             x, y = view.world(column, row)
-            if (colour != BLACK and distance_from_axis(x, y) > CONE_REACH + 0.3) or not is_figure_blend(colour):
-                stray.append((column, row, colour))
+            if (color != BLACK and distance_from_axis(x, y) > CONE_REACH + 0.3) or not is_figure_blend(color):
+                stray.append((column, row, color))
     if stray:
         problems.append(f"{len(stray)} pixels that are neither background nor figure, first {stray[:3]}")
     # The 50-segment rim and 32 cone lines light far more pixels than the axis stretch alone.

@@ -1,0 +1,25 @@
+// Where a test build reaches into our layer to make one of its calls fail as the platform's can: no
+// Direct3D, no device, no memory, a lost device, a display that refuses the window. Only the testing
+// library (platform/testing) sets the hook; without one, as in the shipped program, every call goes on.
+#pragma once
+
+namespace layer_faults {
+
+enum class Fault {
+  Direct3DCreate9,     // returns NULL
+  CreateDevice,        // returns D3DERR_NOTAVAILABLE and no device
+  CreateVertexBuffer,  // returns D3DERR_OUTOFVIDEOMEMORY and no buffer
+  VertexBufferLock,    // IDirect3DVertexBuffer9::Lock returns D3DERR_INVALIDCALL and no pointer
+  Present,             // returns D3DERR_DEVICELOST and shows nothing
+  CreateWindowExW,     // returns NULL, as when the display refuses the window
+};
+
+// Decides one call: nullptr when it goes on, else the cause its failure is reported with.
+using Hook = const char* (*)(Fault fault);
+
+void SetHook(Hook hook);
+
+// Takes one call of that kind: nullptr when it goes on (always, without a hook), else the cause.
+const char* Strikes(Fault fault);
+
+}  // namespace layer_faults
