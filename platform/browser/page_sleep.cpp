@@ -1,0 +1,34 @@
+// Sleep on the page: the program gives the browser its turn for that long, as the page has one thread and
+// a wait that kept it would freeze the tab. Once the page is being left, nothing waits any more.
+
+#include <emscripten.h>
+
+#include "platform/kernel32/kernel32.h"
+#include "platform/testing/layer_testing.h"
+
+// clang-format off
+EM_JS(void, brevandil_await_time, (unsigned milliseconds), {
+  Asyncify.handleSleep(wakeUp => {
+    const host = Module.brevandilHost;
+    if (host && host.leaving) return wakeUp();
+    setTimeout(wakeUp, milliseconds);
+  });
+});
+// clang-format on
+
+namespace {
+
+unsigned long long Slept = 0;  // one thread calls Sleep in this system; the count is for its tests
+
+}  // namespace
+
+void WINAPI Sleep(DWORD dwMilliseconds) {
+  Slept += dwMilliseconds;
+  brevandil_await_time(dwMilliseconds);
+}
+
+namespace layer_testing {
+
+unsigned long long SleptMilliseconds() { return Slept; }
+
+}  // namespace layer_testing
