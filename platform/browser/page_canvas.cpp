@@ -96,8 +96,9 @@ EM_JS(int, brevandil_page_events, (), {
   return host ? host.events : 0;
 });
 
-// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them.
-EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height), {
+// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them. A
+// frame (not the class background) is counted.
+EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, int frame), {
   const host = Module.brevandilHost;
   if (!host || !host.canvas) return;
   const started = performance.now();
@@ -113,6 +114,7 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
     host.imagePixels = pixels;
   }
   host.context.putImageData(image, 0, 0);
+  if (!frame) return;
   host.presented++;
   const finished = performance.now();
   host.work.frames++;
@@ -164,6 +166,8 @@ std::vector<std::uint8_t> Shown;
 int ShownWidth = 0;
 int ShownHeight = 0;
 int EventsRead = -1;
+// Whether the page's layout of the canvas has been told to its window yet.
+bool LayoutTold = false;
 
 bool Showing(const WindowRecord* window) {
   return window->handle == CanvasWindow && window->visible && PlacementOf(window) != Placement::Minimized;
@@ -214,7 +218,7 @@ void ShowBackground(const WindowRecord* window, int width, int height) {
   }
   ShownWidth = width;
   ShownHeight = height;
-  brevandil_show_frame(Shown.data(), width, height);
+  brevandil_show_frame(Shown.data(), width, height, 0);
 }
 
 }  // namespace
@@ -227,6 +231,7 @@ bool AttachCanvas(WindowRecord* window) {
   }
   CanvasWindow = window->handle;
   EventsRead = brevandil_page_events();
+  LayoutTold = false;
   CanvasSize(&window->clientWidth, &window->clientHeight);
   return true;
 }
@@ -258,9 +263,14 @@ void PumpPageEvents() {
   WindowRecord* window = LookUpWindow(CanvasWindow);
   if (window == nullptr || window->destroying) return;
   const int events = brevandil_page_events();
-  if (events == EventsRead) return;
+  if (events == EventsRead && LayoutTold) return;
   EventsRead = events;
   const HWND hwnd = window->handle;
+  // The page laid the canvas out before the window existed. Its layout reaches the window with the
+  // program's first look at its queue, even at the size the window was made with, as a window manager
+  // reports a newly shown window's frame: so a device made after the window still hears its size.
+  const bool first = !LayoutTold;
+  LayoutTold = true;
   if (PageLeaving()) {
     // Once: the page goes, and with it the window.
     if (!window->destroying) PostMessageW(hwnd, WM_CLOSE, 0, 0);
@@ -268,7 +278,7 @@ void PumpPageEvents() {
   }
   window->minimizedByPage = brevandil_page_hidden() != 0;
   CanvasSize(&window->clientWidth, &window->clientHeight);
-  TellPlacement(hwnd, false);
+  TellPlacement(hwnd, first);
 }
 
 void AwaitPageEvent() {
@@ -300,7 +310,7 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   }
   if (Showing(window) && window->clientWidth > 0 && window->clientHeight > 0) {
     StretchToRgba(pixels, width, height, pitch, window->clientWidth, window->clientHeight);
-    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight);
+    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, 1);
   }
   // The browser's turn: until its next animation frame (one frame a display refresh), or, for an
   // immediate presentation, only until it has run what waits.
