@@ -1,5 +1,5 @@
 # A thin front over the CMake presets; scripts/ does the work.
-.PHONY: run test bench
+.PHONY: run test bench web
 
 run:
 	@scripts/install-deps.sh run
@@ -12,3 +12,7 @@ test:
 bench:
 	@scripts/install-deps.sh bench
 	@scripts/bench.sh
+
+web:
+	@scripts/install-deps.sh web
+	@scripts/web.sh

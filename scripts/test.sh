@@ -10,3 +10,4 @@ scripts/asan-test.sh
 scripts/memcheck.sh
 scripts/fuzz.sh
 scripts/windows-test.sh
+scripts/web-test.sh

@@ -101,7 +101,6 @@ EM_JS(int, brevandil_page_events, (), {
 EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, int frame), {
   const host = Module.brevandilHost;
   if (!host || !host.canvas) return;
-  const started = performance.now();
   const canvas = host.canvas;
   if (canvas.width !== width) canvas.width = width;
   if (canvas.height !== height) canvas.height = height;
@@ -118,8 +117,14 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
   host.presented++;
   const finished = performance.now();
   host.work.frames++;
-  host.work.drawMs += started - host.wokenAt;
-  host.work.presentMs += finished - started;
+  host.work.drawMs += host.presentingAt - host.wokenAt;
+  host.work.presentMs += finished - host.presentingAt;
+});
+
+// When the program's frame reached Present: its drawing is done, the presenting begins.
+EM_JS(void, brevandil_note_presenting, (), {
+  const host = Module.brevandilHost;
+  if (host) host.presentingAt = performance.now();
 });
 
 // Gives the browser its turn until its next animation frame, or until something happens on the page.
@@ -179,24 +184,39 @@ int SourceUnderCentre(int at, int from, int to) {
   return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
 }
 
-// X8R8G8B8 (in memory B, G, R, X) stretched with point sampling over an RGBA picture of the target's size.
+// An X8R8G8B8 pixel (in memory B, G, R, X) as the canvas's RGBA (in memory R, G, B, A), opaque.
+constexpr std::uint32_t Rgba(std::uint32_t p) {
+  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// X8R8G8B8 stretched with point sampling over an RGBA picture of the target's size: row for row when
+// the sizes agree, else each target row from the source row under its centre, a target row that repeats
+// the row above it copied whole.
 void StretchToRgba(const std::uint32_t* pixels, int width, int height, std::size_t pitch, int targetWidth,
                    int targetHeight) {
-  Shown.resize(static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight) * 4);
-  std::vector<int> columns(static_cast<std::size_t>(targetWidth));
-  for (int x = 0; x < targetWidth; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, targetWidth);
+  const auto rowPixels = static_cast<std::size_t>(targetWidth);
+  Shown.resize(rowPixels * static_cast<std::size_t>(targetHeight) * 4);
+  auto* const target = reinterpret_cast<std::uint32_t*>(Shown.data());
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  static std::vector<int> columns;
+  if (width != targetWidth) {
+    columns.resize(rowPixels);
+    for (int x = 0; x < targetWidth; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, targetWidth);
+  }
+  int previousSourceRow = -1;
   for (int y = 0; y < targetHeight; ++y) {
-    const int sourceRow = SourceUnderCentre(y, height, targetHeight);
+    std::uint32_t* const row = target + static_cast<std::size_t>(y) * rowPixels;
+    const int sourceRow = height == targetHeight ? y : SourceUnderCentre(y, height, targetHeight);
+    if (sourceRow == previousSourceRow) {
+      std::copy_n(row - rowPixels, rowPixels, row);
+      continue;
+    }
+    previousSourceRow = sourceRow;
     const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
-    std::uint8_t* to = Shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(targetWidth) * 4;
-    for (int x = 0; x < targetWidth; ++x) {
-      const std::uint32_t p = from[columns[static_cast<std::size_t>(x)]];
-      to[0] = static_cast<std::uint8_t>(p >> 16);
-      to[1] = static_cast<std::uint8_t>(p >> 8);
-      to[2] = static_cast<std::uint8_t>(p);
-      to[3] = 0xFF;
-      to += 4;
+    if (width == targetWidth) {
+      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[x]);
+    } else {
+      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[columns[x]]);
     }
   }
   ShownWidth = targetWidth;
@@ -309,6 +329,7 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
     return false;
   }
   if (Showing(window) && window->clientWidth > 0 && window->clientHeight > 0) {
+    brevandil_note_presenting();
     StretchToRgba(pixels, width, height, pitch, window->clientWidth, window->clientHeight);
     brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, 1);
   }
