@@ -21,9 +21,9 @@
 #include "platform/kernel32/kernel32.h"
 #include "platform/window_bridge.h"
 
-// The page's half, in the page's language. Its state lives in Module.brevandilHost; the harness may read
-// `presented` (how many frames the canvas has shown) and `exitCode`, and nothing the program does
-// depends on either.
+// The page's half, in the page's language. Its state lives in Module.brevandilHost; a harness may read
+// `presented` (how many frames the program has presented, shown or not: the n-th is frame n - 1),
+// `shownFrame` (which of them the canvas shows) and `exitCode`; nothing the program does depends on them.
 // clang-format off
 EM_JS(int, brevandil_attach_canvas, (const char* cursor), {
   const canvas = document.getElementById('canvas');
@@ -96,8 +96,8 @@ EM_JS(int, brevandil_page_events, (), {
   return host ? host.events : 0;
 });
 
-// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them. A
-// frame (not the class background) is counted.
+// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them. For
+// a frame (not the class background) the figures of its drawing and presenting are kept.
 EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, int frame), {
   const host = Module.brevandilHost;
   if (!host || !host.canvas) return;
@@ -114,7 +114,7 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
   }
   host.context.putImageData(image, 0, 0);
   if (!frame) return;
-  host.presented++;
+  host.shownFrame = host.presented;
   const finished = performance.now();
   host.work.frames++;
   host.work.drawMs += host.presentingAt - host.wokenAt;
@@ -125,6 +125,12 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
 EM_JS(void, brevandil_note_presenting, (), {
   const host = Module.brevandilHost;
   if (host) host.presentingAt = performance.now();
+});
+
+// One more frame presented, whether or not the canvas shows it (a hidden tab shows nothing).
+EM_JS(void, brevandil_note_presented, (), {
+  const host = Module.brevandilHost;
+  if (host) host.presented++;
 });
 
 // Gives the browser its turn until its next animation frame, or until something happens on the page.
@@ -333,6 +339,7 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
     StretchToRgba(pixels, width, height, pitch, window->clientWidth, window->clientHeight);
     brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, 1);
   }
+  brevandil_note_presented();
   // The browser's turn: until its next animation frame (one frame a display refresh), or, for an
   // immediate presentation, only until it has run what waits.
   if (PageLeaving()) return true;

@@ -80,19 +80,19 @@ export async function openPage(session, width, height) {
   return { page, problems };
 }
 
-// How many frames the canvas has shown (the program's own count of presentations).
+// How many frames the program has presented (the page's count; the n-th is frame n - 1).
 export function presented(page) {
   return page.evaluate(() => (window.Module && Module.brevandilHost ? Module.brevandilHost.presented || 0 : 0));
 }
 
-// Waits until the canvas has shown more than `count` frames.
+// Waits until the program has presented more than `count` frames.
 export async function awaitPresented(page, count) {
   await page.waitForFunction(n => window.Module && Module.brevandilHost && Module.brevandilHost.presented > n,
                              { timeout: WaitMs, polling: 'raf' }, count);
 }
 
-// The canvas as it stands, and which frame it shows: both read in one task of the page, between two of
-// the program's frames. The n-th presentation shows frame n - 1 (the spin clock advanced n - 1 times).
+// The canvas as it stands, and which frame it shows (the spin clock advanced that many times): both read
+// in one task of the page, between two of the program's frames.
 export async function readCanvas(page) {
   const read = await page.evaluate(() => {
     const host = Module.brevandilHost;
@@ -107,7 +107,7 @@ export async function readCanvas(page) {
     const rgba = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < rgba.length; i += 4) text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return { frame: host.presented - 1, width: canvas.width, height: canvas.height, rgb: btoa(text) };
+    return { frame: host.shownFrame, width: canvas.width, height: canvas.height, rgb: btoa(text) };
   });
   return { frame: read.frame, width: read.width, height: read.height, rgb: Buffer.from(read.rgb, 'base64') };
 }
