@@ -6,8 +6,8 @@ set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows
-make                        run test bench windows
+cmake                       run test bench windows web
+make                        run test bench windows web
 g++                         run test bench
 pkg-config                  run test bench
 libsdl2-dev                 run test bench

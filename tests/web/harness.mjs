@@ -57,12 +57,13 @@ export async function openBrowser(pageFolder, { fast = false } = {}) {
   };
 }
 
-// A page of the program at a viewport of width × height, with what its console says collected (and kept
-// in the tab's session storage, so that it outlives the page for whoever comes next on the same origin).
-export async function openPage(session, width, height) {
+// A page of the program at a viewport of width × height CSS pixels (`scale` device pixels each), with
+// what its console says collected (and kept in the tab's session storage, so that it outlives the page
+// for whoever comes next on the same origin).
+export async function openPage(session, width, height, scale = 1) {
   const page = await session.browser.newPage();
   page.setDefaultTimeout(WaitMs);
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, deviceScaleFactor: scale });
   const problems = [];
   page.on('console', message => {
     if (message.type() === 'error' || message.type() === 'warn') problems.push(`${message.type()}: ${message.text()}`);

@@ -84,13 +84,13 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('shows the program\'s own frames pixel for pixel', async () => {
-    for (const [width, height] of [[800, 600], [784, 562]]) {
-      const { page, problems } = await openPage(session, width, height);
+  test('shows the program\'s own frames pixel for pixel, in CSS pixels on a HiDPI screen too', async () => {
+    for (const [width, height, scale] of [[800, 600, 1], [784, 562, 1], [640, 480, 2]]) {
+      const { page, problems } = await openPage(session, width, height, scale);
       const seen = new Set();
       for (const wait of [0, 30, 400]) {
         await awaitPresented(page, (await presented(page)) + wait);
-        seen.add(await assertShowsProgramFrame(page, `${width}x${height}`));
+        seen.add(await assertShowsProgramFrame(page, `${width}x${height} at ${scale} device pixels a pixel`));
       }
       assert.ok(seen.size >= 2, `frames ${[...seen]} are not several`);
       assert.deepEqual(problems, []);
