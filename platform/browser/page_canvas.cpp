@@ -37,7 +37,6 @@ EM_JS(int, brevandil_attach_canvas, (const char* cursor), {
   host.events = host.events || 0;
   host.leaving = host.leaving || false;
   host.work = {frames: 0, drawMs: 0, presentMs: 0};
-  host.wokenAt = performance.now();
   canvas.style.cursor = UTF8ToString(cursor);
   if (!host.listening) {
     host.listening = true;
@@ -117,8 +116,14 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
   host.shownFrame = host.presented;
   const finished = performance.now();
   host.work.frames++;
-  host.work.drawMs += host.presentingAt - host.wokenAt;
+  host.work.drawMs += host.presentingAt - host.drawingFrom;
   host.work.presentMs += finished - host.presentingAt;
+});
+
+// When the loop found its queue empty: the drawing of a frame begins.
+EM_JS(void, brevandil_note_queue_empty, (), {
+  const host = Module.brevandilHost;
+  if (host) host.drawingFrom = performance.now();
 });
 
 // When the program's frame reached Present: its drawing is done, the presenting begins.
@@ -142,7 +147,6 @@ EM_JS(void, brevandil_await_frame, (), {
     const woken = () => {
       host.wake = null;
       cancelAnimationFrame(frame);
-      host.wokenAt = performance.now();
       wakeUp();
     };
     host.wake = woken;
@@ -155,10 +159,7 @@ EM_JS(void, brevandil_await_page_event, (), {
   Asyncify.handleSleep(wakeUp => {
     const host = Module.brevandilHost;
     if (!host || host.leaving) return wakeUp();
-    host.wake = () => {
-      host.wokenAt = performance.now();
-      wakeUp();
-    };
+    host.wake = wakeUp;
   });
 });
 // clang-format on
@@ -306,6 +307,8 @@ void PumpPageEvents() {
   CanvasSize(&window->clientWidth, &window->clientHeight);
   TellPlacement(hwnd, first);
 }
+
+void NoteQueueEmpty() { brevandil_note_queue_empty(); }
 
 void AwaitPageEvent() {
   if (!PageLeaving()) brevandil_await_page_event();

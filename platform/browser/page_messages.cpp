@@ -144,11 +144,14 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   PumpPageEvents();
   if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
-  if (!NothingToShow()) return FALSE;
-  AwaitPageEvent();
-  PumpPageEvents();
+  if (NothingToShow()) {
+    AwaitPageEvent();
+    PumpPageEvents();
+    if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
+  }
   // Nothing is written when nothing is taken: a caller's record keeps the last message it took.
-  return Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ? TRUE : FALSE;
+  NoteQueueEmpty();
+  return FALSE;
 }
 
 BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {

@@ -73,6 +73,8 @@ void CanvasSize(int* width, int* height);
 void PumpPageEvents();
 // Whether the page is being left: from then on nothing waits for the browser any more.
 bool PageLeaving();
+// Notes for the page's figures that the loop found nothing in its queue: its frame's drawing begins.
+void NoteQueueEmpty();
 // Gives control back to the browser until something happens on the page (resize, visibility, leaving),
 // for as long as the window has nothing to show.
 void AwaitPageEvent();

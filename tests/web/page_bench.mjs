@@ -1,6 +1,7 @@
 // The page's speed in headless Chromium at the browser's own pace (one animation frame a display
 // refresh), printed as `name=value` lines for `make bench`:
-//   web_frame_us_WxH            a frame's work in the page: from the program's waking to its Present
+//   web_frame_us_WxH            a frame's drawing in the page: from the loop's finding its queue empty to
+//                               its Present (the clear and the lines, as brevandil-bench's frame_us)
 //   web_present_us_WxH          the Present itself: the stretch into RGBA and the canvas's putImageData
 //   web_fps_WxH                 frames the canvas showed a second
 //   web_missed_frames_pct_WxH   the share of the browser's animation frames that showed no new frame
