@@ -12,6 +12,8 @@ EM_JS(void, brevandil_report_exit, (int code), {
   const host = Module.brevandilHost = Module.brevandilHost || {};
   host.exitCode = code;
   console.log('brevandil: exit code ' + code);
+  // A program that ends while its page is still open leaves a line there rather than a blank page.
+  if (!host.leaving && typeof brevandilEnded === 'function') brevandilEnded(code);
 });
 // clang-format on
 

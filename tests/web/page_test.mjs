@@ -178,16 +178,21 @@ describe('the page', () => {
     await page.close();
   });
 
-  test('says in one line why, where it cannot run', async () => {
-    for (const [take, why] of [
-      [() => { delete window.WebAssembly; }, 'this browser has no WebAssembly'],
-      [() => { HTMLCanvasElement.prototype.getContext = () => null; }, 'this browser cannot draw on a canvas'],
+  test('says in one line why, where it cannot run or its program stops', async () => {
+    for (const [take, line] of [
+      [() => { delete window.WebAssembly; }, 'Brevandil cannot run here: this browser has no WebAssembly.'],
+      [() => { HTMLCanvasElement.prototype.getContext = () => null; },
+       'Brevandil cannot run here: this browser cannot draw on a canvas.'],
+      // A canvas laid out to nothing: the window's client area is empty, and no device can be made on it.
+      [() => {
+        document.addEventListener('DOMContentLoaded', () => { document.getElementById('canvas').style.height = '0'; });
+      }, 'Brevandil has stopped (exit code 1); the console says why.'],
     ]) {
       const page = await session.browser.newPage();
       await page.evaluateOnNewDocument(take);
       await page.goto(session.url);
       await page.waitForSelector('#why', { timeout: WaitMs });
-      assert.equal(await page.evaluate(() => document.body.innerText.trim()), `Brevandil cannot run here: ${why}.`);
+      assert.equal(await page.evaluate(() => document.body.innerText.trim()), line);
       await page.close();
     }
   });
