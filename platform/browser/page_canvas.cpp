@@ -47,7 +47,6 @@ EM_JS(int, brevandil_attach_canvas, (const char* cursor), {
       host.wake = null;
       if (wake) wake();
     };
-    host.noted = noted;
     window.addEventListener('resize', noted);
     document.addEventListener('visibilitychange', noted);
     if (typeof ResizeObserver === 'function') new ResizeObserver(noted).observe(canvas);

@@ -11,7 +11,19 @@ EM_JS(void, brevandil_await_time, (unsigned milliseconds), {
   Asyncify.handleSleep(wakeUp => {
     const host = Module.brevandilHost;
     if (host && host.leaving) return wakeUp();
-    setTimeout(wakeUp, milliseconds);
+    let timer = 0;
+    const woken = () => {
+      if (host) host.wake = null;
+      clearTimeout(timer);
+      wakeUp();
+    };
+    // The page's events do not cut a sleep short, except its leaving: no timer runs after that.
+    const onPageEvent = () => {
+      if (host.leaving) woken();
+      else host.wake = onPageEvent;
+    };
+    if (host) host.wake = onPageEvent;
+    timer = setTimeout(woken, milliseconds);
   });
 });
 // clang-format on
