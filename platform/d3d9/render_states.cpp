@@ -9,7 +9,7 @@ struct StateDefault {
   DWORD value;
 };
 
-// The compilers' own bit cast, which std::bit_cast wraps: the C++ library of the browser build has no <bit> one.
+// The compilers' own bit cast, which std::bit_cast wraps: the browser build's C++ library lacks std::bit_cast.
 constexpr DWORD Bits(float value) { return __builtin_bit_cast(DWORD, value); }
 
 constexpr DWORD AllColorChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
