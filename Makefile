@@ -1,5 +1,5 @@
 # A thin front over the CMake presets; scripts/ does the work.
-.PHONY: run test bench package
+.PHONY: run test bench package web
 
 run:
 	@scripts/install-deps.sh run
@@ -16,3 +16,7 @@ bench:
 package:
 	@scripts/install-deps.sh package
 	@scripts/package.sh
+
+web:
+	@scripts/install-deps.sh web
+	@scripts/web.sh

@@ -7,6 +7,7 @@
 #   2. The main loop, presenting without waiting, on a virtual X server with a window manager.
 #   3. The same loop built for Windows on the platform's Direct3D 9 under Wine, and the Linux loop again,
 #      both on the one X server of a Wine session: the ratio of these two is the fair one.
+#   4. The page in headless Chromium: its frame against the native one, and its pacing (scripts/web-bench.sh).
 #
 # BREVANDIL_BUILD_DIR and BREVANDIL_WINDOWS_BUILD_DIR choose the build folders (build/linux, build/windows);
 # BREVANDIL_BENCH_FRAMES the length of the long run (1000000); BREVANDIL_BENCH_SECONDS each loop's (5).
@@ -39,6 +40,7 @@ run scripts/wine-session.sh bash -c '
   "$1" --loop "$3" --label linux_beside_wine
   scripts/wine-run.sh "$2" --loop "$3" --label wine | tr -d "\r"
 ' wine-loops "$bench" "$bench_exe" "$seconds"
+run scripts/web-bench.sh
 
 awk -F= '
   { figure[$1] = $2 }
@@ -62,6 +64,9 @@ awk -F= '
     n = split("784x562 1920x1080 3840x2160", sizes, " ")
     for (i = 1; i <= n; i++) if (sizes[i] in ratio) verdict("goal_frame_vs_limit_" sizes[i], ratio[sizes[i]], 1.5, 0)
     if (wine_fps > 0) verdict("goal_loop_linux_vs_wine", sprintf("%.2f", linux_fps / wine_fps), 3, 1)
+    if (figure["frame_us_784x562"] > 0 && "web_frame_us_784x562" in figure) {
+      verdict("goal_web_frame_vs_native_784x562", sprintf("%.2f", figure["web_frame_us_784x562"] / figure["frame_us_784x562"]), 2, 0)
+    }
     if ("live_buffers_max" in figure) verdict("goal_live_buffers_max", figure["live_buffers_max"], 3, 0)
     if (longest > 1000) {
       verdict("goal_rss_growth_kib_1000_to_" longest, figure["rss_kib_after_" longest] - figure["rss_kib_after_1000"], 1024, 0)

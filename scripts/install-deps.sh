@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench|windows|package
+# Usage: scripts/install-deps.sh run|test|bench|windows|package|web
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows package
-make                        run test bench windows package
+cmake                       run test bench windows package web
+make                        run test bench windows package web
 g++                         run test bench package
 pkg-config                  run test bench package
 libsdl2-dev                 run test bench package
@@ -50,17 +50,24 @@ dpkg-dev                    test package
 file                        test package
 lintian                     test
 desktop-file-utils          test
+emscripten                  bench web
+nodejs                      bench web
+npm                         bench web
+chromium                    bench web
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench|windows|package}
+target=${1:?usage: install-deps.sh run|test|bench|windows|package|web}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 
+# What installed packages provide counts as installed (a Node.js from outside Debian provides npm).
+provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+  awk -F'|' '$1 == "install ok installed" { n = split($2, p, /, */); for (i = 1; i <= n; i++) { split(p[i], w, " "); print w[1] } }')
 missing=()
 for package in $wanted; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$package")
+  [ "$status" = "install ok installed" ] || grep -qxF "$package" <<<"$provided" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -54,6 +54,7 @@ tier memcheck    scripts/memcheck.sh
 tier fuzzing     scripts/fuzz.sh
 tier windows     scripts/windows-test.sh
 tier packages    scripts/package-test.sh
+tier web         scripts/web-test.sh
 
 echo
 printf '%-12s %-7s %8s %8s %8s\n' tier result passed failed time

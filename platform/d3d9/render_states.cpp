@@ -1,7 +1,5 @@
 #include "platform/d3d9/render_states.h"
 
-#include <bit>
-
 namespace d3d9_layer {
 
 namespace {
@@ -11,7 +9,8 @@ struct StateDefault {
   DWORD value;
 };
 
-constexpr DWORD Bits(float value) { return std::bit_cast<DWORD>(value); }
+// The compilers' own bit cast, which std::bit_cast wraps: the browser build's C++ library lacks std::bit_cast.
+constexpr DWORD Bits(float value) { return __builtin_bit_cast(DWORD, value); }
 
 constexpr DWORD AllColorChannels = D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE |
                                    D3DCOLORWRITEENABLE_ALPHA;

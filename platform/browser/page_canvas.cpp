@@ -1,0 +1,366 @@
+// The page's side of the window: the canvas that is its client area, the page's title and cursor, and the
+// page's events (resize, visibility, leaving). The browser calls back only between tasks, while the program
+// waits; so its event handlers just note what happened and wake the program, and the program reads the
+// page's state when it next pumps its messages (PumpPageEvents), as a desktop program hears its window
+// manager.
+//
+// The canvas is sized in CSS pixels, not device pixels: one back-buffer pixel is one CSS pixel, so the
+// picture is the one the desktop build draws for the same client size, its one-pixel lines stay one CSS
+// pixel wide, and a frame costs the same on a HiDPI screen. There the browser enlarges the canvas
+// (image-rendering: pixelated keeps it sharp-edged) as it enlarges everything else on the page.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/browser/page_state.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/window_bridge.h"
+
+// The page's half, in the page's language. Its state lives in Module.brevandilHost; a harness may read
+// `presented` (how many frames the program has presented, shown or not: the n-th is frame n - 1),
+// `shownFrame` (which of them the canvas shows) and `exitCode`; nothing the program does depends on them.
+// clang-format off
+EM_JS(int, brevandil_attach_canvas, (const char* cursor), {
+  const canvas = document.getElementById('canvas');
+  const context = canvas && canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
+  if (!context) return 0;
+  const host = Module.brevandilHost = Module.brevandilHost || {};
+  host.canvas = canvas;
+  host.context = context;
+  host.image = null;
+  host.presented = host.presented || 0;
+  host.events = host.events || 0;
+  host.leaving = host.leaving || false;
+  host.work = {frames: 0, drawMs: 0, presentMs: 0};
+  canvas.style.cursor = UTF8ToString(cursor);
+  if (!host.listening) {
+    host.listening = true;
+    host.wake = null;
+    const noted = () => {
+      host.events++;
+      const wake = host.wake;
+      host.wake = null;
+      if (wake) wake();
+    };
+    window.addEventListener('resize', noted);
+    document.addEventListener('visibilitychange', noted);
+    if (typeof ResizeObserver === 'function') new ResizeObserver(noted).observe(canvas);
+    // Leaving the page closes the window: the program runs on to its end here and now, as the page will
+    // not call it again.
+    window.addEventListener('pagehide', () => {
+      host.leaving = true;
+      noted();
+    });
+  }
+  return 1;
+});
+
+EM_JS(void, brevandil_detach_canvas, (), {
+  const host = Module.brevandilHost;
+  if (host) host.canvas = host.context = host.image = null;
+});
+
+EM_JS(void, brevandil_show_canvas, (int shown), {
+  const host = Module.brevandilHost;
+  if (host && host.canvas) host.canvas.style.visibility = shown ? 'visible' : 'hidden';
+});
+
+EM_JS(void, brevandil_set_title, (const char* title), { document.title = UTF8ToString(title); });
+
+EM_JS(int, brevandil_canvas_width, (), {
+  const host = Module.brevandilHost;
+  return host && host.canvas ? host.canvas.clientWidth : 0;
+});
+
+EM_JS(int, brevandil_canvas_height, (), {
+  const host = Module.brevandilHost;
+  return host && host.canvas ? host.canvas.clientHeight : 0;
+});
+
+EM_JS(int, brevandil_page_hidden, (), { return document.visibilityState === 'hidden' ? 1 : 0; });
+
+EM_JS(int, brevandil_page_leaving, (), {
+  const host = Module.brevandilHost;
+  return host && host.leaving ? 1 : 0;
+});
+
+EM_JS(int, brevandil_page_events, (), {
+  const host = Module.brevandilHost;
+  return host ? host.events : 0;
+});
+
+// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them. For
+// a frame (not the class background) the figures of its drawing and presenting are kept.
+EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, int frame), {
+  const host = Module.brevandilHost;
+  if (!host || !host.canvas) return;
+  const canvas = host.canvas;
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  const bytes = width * height * 4;
+  let image = host.image;
+  // The picture is read where the program left it; a grown memory or another buffer makes a new view.
+  if (!image || image.width !== width || image.height !== height || host.imagePixels !== pixels ||
+      image.data.buffer !== HEAPU8.buffer) {
+    image = host.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, bytes), width, height);
+    host.imagePixels = pixels;
+  }
+  host.context.putImageData(image, 0, 0);
+  if (!frame) return;
+  host.shownFrame = host.presented;
+  const finished = performance.now();
+  host.work.frames++;
+  host.work.drawMs += host.presentingAt - host.drawingFrom;
+  host.work.presentMs += finished - host.presentingAt;
+});
+
+// When the loop found its queue empty: the drawing of a frame begins.
+EM_JS(void, brevandil_note_queue_empty, (), {
+  const host = Module.brevandilHost;
+  if (host) host.drawingFrom = performance.now();
+});
+
+// When the program's frame reached Present: its drawing is done, the presenting begins.
+EM_JS(void, brevandil_note_presenting, (), {
+  const host = Module.brevandilHost;
+  if (host) host.presentingAt = performance.now();
+});
+
+// One more frame presented, whether or not the canvas shows it (a hidden tab shows nothing).
+EM_JS(void, brevandil_note_presented, (), {
+  const host = Module.brevandilHost;
+  if (host) host.presented++;
+});
+
+// Gives the browser its turn until its next animation frame, or until something happens on the page.
+EM_JS(void, brevandil_await_frame, (), {
+  Asyncify.handleSleep(wakeUp => {
+    const host = Module.brevandilHost;
+    if (!host || host.leaving) return wakeUp();
+    let frame = 0;
+    const woken = () => {
+      host.wake = null;
+      cancelAnimationFrame(frame);
+      wakeUp();
+    };
+    host.wake = woken;
+    frame = requestAnimationFrame(woken);
+  });
+});
+
+// Gives the browser its turn until something happens on the page.
+EM_JS(void, brevandil_await_page_event, (), {
+  Asyncify.handleSleep(wakeUp => {
+    const host = Module.brevandilHost;
+    if (!host || host.leaving) return wakeUp();
+    host.wake = wakeUp;
+  });
+});
+// clang-format on
+
+namespace page_layer {
+
+namespace {
+
+// A back buffer wider or taller than this is a mistake, not a picture.
+constexpr int LargestSide = 16384;
+
+// The window whose client area the canvas is.
+HWND CanvasWindow = nullptr;
+// What the canvas shows, as RGBA rows of the client area's size.
+std::vector<std::uint8_t> Shown;
+int ShownWidth = 0;
+int ShownHeight = 0;
+int EventsRead = -1;
+// Whether the page's layout of the canvas has been told to its window yet.
+bool LayoutTold = false;
+
+bool Showing(const WindowRecord* window) {
+  return window->handle == CanvasWindow && window->visible && PlacementOf(window) != Placement::Minimized;
+}
+
+// Point sampling: the source pixel under the centre of target pixel `at`, exactly, of `to` pixels
+// stretched from `from`.
+int SourceUnderCentre(int at, int from, int to) {
+  return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
+}
+
+// An X8R8G8B8 pixel (in memory B, G, R, X) as the canvas's RGBA (in memory R, G, B, A), opaque.
+constexpr std::uint32_t Rgba(std::uint32_t p) {
+  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// X8R8G8B8 stretched with point sampling over an RGBA picture of the target's size: row for row when
+// the sizes agree, else each target row from the source row under its centre, a target row that repeats
+// the row above it copied whole.
+void StretchToRgba(const std::uint32_t* pixels, int width, int height, std::size_t pitch, int targetWidth,
+                   int targetHeight) {
+  const auto rowPixels = static_cast<std::size_t>(targetWidth);
+  Shown.resize(rowPixels * static_cast<std::size_t>(targetHeight) * 4);
+  auto* const target = reinterpret_cast<std::uint32_t*>(Shown.data());
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  static std::vector<int> columns;
+  if (width != targetWidth) {
+    columns.resize(rowPixels);
+    for (int x = 0; x < targetWidth; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, targetWidth);
+  }
+  int previousSourceRow = -1;
+  for (int y = 0; y < targetHeight; ++y) {
+    std::uint32_t* const row = target + static_cast<std::size_t>(y) * rowPixels;
+    const int sourceRow = height == targetHeight ? y : SourceUnderCentre(y, height, targetHeight);
+    if (sourceRow == previousSourceRow) {
+      std::copy_n(row - rowPixels, rowPixels, row);
+      continue;
+    }
+    previousSourceRow = sourceRow;
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
+    if (width == targetWidth) {
+      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[x]);
+    } else {
+      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[columns[x]]);
+    }
+  }
+  ShownWidth = targetWidth;
+  ShownHeight = targetHeight;
+}
+
+// Before the first frame, and after a resize until the next one, the client area shows the class
+// background when it is a system colour (index + 1).
+void ShowBackground(const WindowRecord* window, int width, int height) {
+  const auto brush = reinterpret_cast<UINT_PTR>(window->windowClass->info.hbrBackground);
+  if (brush == 0 || brush > COLOR_MENUBAR + 1 || width <= 0 || height <= 0) return;
+  const COLORREF color = GetSysColor(static_cast<int>(brush - 1));
+  Shown.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < Shown.size(); i += 4) {
+    Shown[i] = GetRValue(color);
+    Shown[i + 1] = GetGValue(color);
+    Shown[i + 2] = GetBValue(color);
+    Shown[i + 3] = 0xFF;
+  }
+  ShownWidth = width;
+  ShownHeight = height;
+  brevandil_show_frame(Shown.data(), width, height, 0);
+}
+
+}  // namespace
+
+bool AttachCanvas(WindowRecord* window) {
+  if (CanvasWindow != nullptr) return false;
+  if (brevandil_attach_canvas(CssCursorOf(window->windowClass->info.hCursor)) == 0) {
+    std::fputs("brevandil: cannot open a window: the page has no canvas to draw on\n", stderr);
+    return false;
+  }
+  CanvasWindow = window->handle;
+  EventsRead = brevandil_page_events();
+  LayoutTold = false;
+  CanvasSize(&window->clientWidth, &window->clientHeight);
+  return true;
+}
+
+void DetachCanvas() {
+  CanvasWindow = nullptr;
+  brevandil_detach_canvas();
+  Shown.clear();
+  Shown.shrink_to_fit();
+  ShownWidth = ShownHeight = 0;
+}
+
+void ShowCanvas(bool shown) {
+  brevandil_show_canvas(shown ? 1 : 0);
+  WindowRecord* window = LookUpWindow(CanvasWindow);
+  if (shown && window != nullptr && ShownWidth == 0) ShowBackground(window, window->clientWidth, window->clientHeight);
+}
+
+void SetPageTitle(const std::wstring& title) { brevandil_set_title(ToUtf8(title).c_str()); }
+
+void CanvasSize(int* width, int* height) {
+  *width = std::max(0, brevandil_canvas_width());
+  *height = std::max(0, brevandil_canvas_height());
+}
+
+bool PageLeaving() { return brevandil_page_leaving() != 0; }
+
+void PumpPageEvents() {
+  WindowRecord* window = LookUpWindow(CanvasWindow);
+  if (window == nullptr || window->destroying) return;
+  const int events = brevandil_page_events();
+  if (events == EventsRead && LayoutTold) return;
+  EventsRead = events;
+  const HWND hwnd = window->handle;
+  // The page laid the canvas out before the window existed. Its layout reaches the window with the
+  // program's first look at its queue, even at the size the window was made with, as a window manager
+  // reports a newly shown window's frame: so a device made after the window still hears its size.
+  const bool first = !LayoutTold;
+  LayoutTold = true;
+  if (PageLeaving()) {
+    // Once: the page goes, and with it the window.
+    if (!window->destroying) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    return;
+  }
+  window->minimizedByPage = brevandil_page_hidden() != 0;
+  CanvasSize(&window->clientWidth, &window->clientHeight);
+  TellPlacement(hwnd, first);
+}
+
+void NoteQueueEmpty() { brevandil_note_queue_empty(); }
+
+void AwaitPageEvent() {
+  if (!PageLeaving()) brevandil_await_page_event();
+}
+
+}  // namespace page_layer
+
+using namespace page_layer;
+
+namespace window_bridge {
+
+bool ClientSize(HWND hwnd, int* width, int* height) {
+  const WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || width == nullptr || height == nullptr) return false;
+  const bool minimized = PlacementOf(window) == Placement::Minimized;
+  *width = minimized ? 0 : window->clientWidth;
+  *height = minimized ? 0 : window->clientHeight;
+  return true;
+}
+
+// The canvas takes any frame as RGBA: only a window that is not there can never show one.
+bool CanShowFrames(HWND hwnd, std::string* cause) {
+  if (LookUpWindow(hwnd) != nullptr) return true;
+  if (cause != nullptr) *cause = "the window is gone";
+  return false;
+}
+
+bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                   bool waitForRetrace) {
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > LargestSide ||
+      height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 || pitch % 4 != 0 ||
+      pitch > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return false;
+  }
+  if (Showing(window) && window->clientWidth > 0 && window->clientHeight > 0) {
+    brevandil_note_presenting();
+    StretchToRgba(pixels, width, height, pitch, window->clientWidth, window->clientHeight);
+    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, 1);
+  }
+  brevandil_note_presented();
+  // The browser's turn: until its next animation frame (one frame a display refresh), or, for an
+  // immediate presentation, only until it has run what waits.
+  if (PageLeaving()) return true;
+  if (waitForRetrace) {
+    brevandil_await_frame();
+  } else {
+    Sleep(0);
+  }
+  return true;
+}
+
+int LiveWindows() { return LiveWindowCount(); }
+
+}  // namespace window_bridge

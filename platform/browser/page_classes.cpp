@@ -1,0 +1,154 @@
+// Window classes (registered per module, names compared without regard to case), the module handle and
+// the system cursors, which the page shows as the CSS cursors of the same look.
+
+#include <array>
+#include <cwctype>
+#include <memory>
+#include <vector>
+
+#include "platform/browser/page_state.h"
+
+namespace page_layer {
+
+namespace {
+
+// The one module of the program; its address is its handle.
+HINSTANCE__ ProgramModule = {};
+
+std::vector<std::unique_ptr<ClassRecord>> Classes;
+// Atoms of registered names, as Windows gives them: from 0xC000 up.
+ATOM NextAtom = 0xC000;
+
+bool SameName(const std::wstring& a, LPCWSTR b) {
+  std::size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == L'\0' || std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+      return false;
+  }
+  return b[i] == L'\0';
+}
+
+bool Matches(const ClassRecord& record, LPCWSTR nameOrAtom) {
+  if (IS_INTRESOURCE(nameOrAtom)) return record.atom == static_cast<ATOM>(reinterpret_cast<UINT_PTR>(nameOrAtom));
+  return SameName(record.name, nameOrAtom);
+}
+
+struct SystemCursor {
+  WORD id;
+  const char* css;
+};
+
+constexpr std::array<SystemCursor, 14> SystemCursors = {{
+    {32512, "default"},     {32513, "text"},        {32514, "wait"},        {32515, "crosshair"},
+    {32516, "default"},     {32642, "nwse-resize"}, {32643, "nesw-resize"}, {32644, "ew-resize"},
+    {32645, "ns-resize"},   {32646, "move"},        {32648, "not-allowed"}, {32649, "pointer"},
+    {32650, "progress"},    {32651, "help"},
+}};
+
+}  // namespace
+
+HINSTANCE ModuleOrDefault(HINSTANCE module) { return module != nullptr ? module : &ProgramModule; }
+
+ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module) {
+  if (nameOrAtom == nullptr) return nullptr;
+  module = ModuleOrDefault(module);
+  ClassRecord* otherModule = nullptr;
+  for (const auto& record : Classes) {
+    if (!Matches(*record, nameOrAtom)) continue;
+    if (record->module == module) return record.get();
+    otherModule = record.get();
+  }
+  return otherModule;
+}
+
+const char* CssCursorOf(HCURSOR cursor) {
+  for (const SystemCursor& entry : SystemCursors) {
+    if (reinterpret_cast<HCURSOR>(const_cast<SystemCursor*>(&entry)) == cursor) return entry.css;
+  }
+  return "default";
+}
+
+}  // namespace page_layer
+
+using namespace page_layer;
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
+  if (lpModuleName != nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  return ModuleOrDefault(nullptr);
+}
+
+ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpwcx) {
+  if (lpwcx == nullptr || lpwcx->cbSize != sizeof(WNDCLASSEXW) || lpwcx->lpfnWndProc == nullptr ||
+      lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == L'\0' ||
+      lpwcx->cbClsExtra < 0 || lpwcx->cbWndExtra < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const HINSTANCE module = ModuleOrDefault(lpwcx->hInstance);
+  for (const auto& record : Classes) {
+    if (record->module == module && Matches(*record, lpwcx->lpszClassName)) {
+      SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+      return 0;
+    }
+  }
+  if (NextAtom == 0) {  // every atom handed out
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  auto record = std::make_unique<ClassRecord>();
+  record->atom = NextAtom++;
+  record->name = lpwcx->lpszClassName;
+  if (lpwcx->lpszMenuName != nullptr && !IS_INTRESOURCE(lpwcx->lpszMenuName)) record->menuName = lpwcx->lpszMenuName;
+  record->module = module;
+  record->info = *lpwcx;
+  record->info.hInstance = module;
+  record->info.lpszClassName = record->name.c_str();
+  if (!record->menuName.empty()) record->info.lpszMenuName = record->menuName.c_str();
+  const ATOM atom = record->atom;
+  Classes.push_back(std::move(record));
+  return atom;
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
+  const HINSTANCE module = ModuleOrDefault(hInstance);
+  for (auto it = Classes.begin(); it != Classes.end(); ++it) {
+    if ((*it)->module != module || lpClassName == nullptr || !Matches(**it, lpClassName)) continue;
+    if ((*it)->windows > 0) {
+      SetLastError(ERROR_CLASS_HAS_WINDOWS);
+      return FALSE;
+    }
+    Classes.erase(it);
+    return TRUE;
+  }
+  SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+  return FALSE;
+}
+
+BOOL WINAPI GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx) {
+  if (lpwcx == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const ClassRecord* record = LookUpClass(lpszClass, hInstance);
+  if (record == nullptr) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  *lpwcx = record->info;
+  return record->atom;
+}
+
+HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  // The program carries no cursor resources: only the system's cursors, asked for without an instance, exist.
+  if (hInstance == nullptr && IS_INTRESOURCE(lpCursorName)) {
+    const WORD id = static_cast<WORD>(reinterpret_cast<UINT_PTR>(lpCursorName));
+    for (const SystemCursor& entry : SystemCursors) {
+      if (entry.id == id) return reinterpret_cast<HCURSOR>(const_cast<SystemCursor*>(&entry));
+    }
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}

@@ -1,0 +1,88 @@
+// The records behind the handles of our window layer on the browser page, shared by its source files and
+// by nothing else. The page holds one window: its client area is the page's canvas.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/user32/user32.h"
+
+namespace page_layer {
+
+struct ClassRecord {
+  ATOM atom = 0;
+  std::wstring name;
+  std::wstring menuName;
+  HINSTANCE module = nullptr;
+  WNDCLASSEXW info = {};  // a copy; its name pointers point into this record
+  int windows = 0;        // live windows of the class, which keep it registered
+};
+
+enum class Placement { Restored, Minimized };
+
+struct WindowRecord {
+  HWND handle = nullptr;
+  ClassRecord* windowClass = nullptr;
+  WNDPROC procedure = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::wstring title;
+
+  bool visible = false;
+  bool destroying = false;
+  // Minimised by the program (ShowWindow) or by the page (a hidden tab); either keeps it so.
+  bool minimizedByProgram = false;
+  bool minimizedByPage = false;
+  int clientWidth = 0;
+  int clientHeight = 0;
+
+  // What the procedure was last told, so that each change is told once.
+  bool placementTold = false;
+  int toldKind = 0;
+  int toldWidth = 0;
+  int toldHeight = 0;
+};
+
+inline Placement PlacementOf(const WindowRecord* window) {
+  return window->minimizedByProgram || window->minimizedByPage ? Placement::Minimized : Placement::Restored;
+}
+
+// Handles and records.
+WindowRecord* LookUpWindow(HWND hwnd);
+std::vector<HWND> AllWindows();
+int LiveWindowCount();
+ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module);
+HINSTANCE ModuleOrDefault(HINSTANCE module);
+// The CSS cursor that a class cursor stands for ("default" for none we know).
+const char* CssCursorOf(HCURSOR cursor);
+
+// Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
+// since it was last told; `always` tells the size and place even when they did not change.
+void TellPlacement(HWND hwnd, bool always);
+
+// The page: its canvas, title and events.
+// Takes the canvas for the window, sets the page's title and cursor; false when the page has no canvas.
+bool AttachCanvas(WindowRecord* window);
+void DetachCanvas();
+void ShowCanvas(bool shown);
+void SetPageTitle(const std::wstring& title);
+// The canvas's size in CSS pixels, as the page has laid it out.
+void CanvasSize(int* width, int* height);
+// Reads what the page did since the last call (resized, hidden or shown, left) and tells the window.
+void PumpPageEvents();
+// Whether the page is being left: from then on nothing waits for the browser any more.
+bool PageLeaving();
+// Notes for the page's figures that the loop found nothing in its queue: its frame's drawing begins.
+void NoteQueueEmpty();
+// Gives control back to the browser until something happens on the page (resize, visibility, leaving),
+// for as long as the window has nothing to show.
+void AwaitPageEvent();
+
+// The thread's queue.
+void DropPostedMessages(HWND hwnd);
+
+// Window text arrives as wchar_t, 32 bits here; the page takes UTF-8.
+std::string ToUtf8(const std::wstring& text);
+
+}  // namespace page_layer
