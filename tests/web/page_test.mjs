@@ -183,10 +183,6 @@ describe('the page', () => {
       [() => { delete window.WebAssembly; }, 'Brevandil cannot run here: this browser has no WebAssembly.'],
       [() => { HTMLCanvasElement.prototype.getContext = () => null; },
        'Brevandil cannot run here: this browser cannot draw on a canvas.'],
-      // A canvas laid out to nothing: the window's client area is empty, and no device can be made on it.
-      [() => {
-        document.addEventListener('DOMContentLoaded', () => { document.getElementById('canvas').style.height = '0'; });
-      }, 'Brevandil has stopped (exit code 1); the console says why.'],
     ]) {
       const page = await session.browser.newPage();
       await page.evaluateOnNewDocument(take);
@@ -195,5 +191,18 @@ describe('the page', () => {
       assert.equal(await page.evaluate(() => document.body.innerText.trim()), line);
       await page.close();
     }
+  });
+
+  test('runs on a canvas laid out to nothing, as a program started minimised does', async () => {
+    // The window's client area is empty: the device is made all the same, with a small back buffer, and
+    // the loop goes on presenting.
+    const page = await session.browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('DOMContentLoaded', () => { document.getElementById('canvas').style.height = '0'; });
+    });
+    await page.goto(session.url);
+    await awaitPresented(page, 10);
+    assert.equal(await page.$('#why'), null);
+    await page.close();
   });
 });
