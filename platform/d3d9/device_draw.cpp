@@ -234,6 +234,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   const Stream& stream = streams_[0];
   if (stream.buffer == nullptr || stream.buffer->Locked() || stream.stride < layout.size) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+  NoteBackBufferWrites();
 
   // Every vertex read must lie wholly inside the buffer.
   const bool list = PrimitiveType == D3DPT_LINELIST;
@@ -271,7 +272,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
                            static_cast<int>(viewport_.Y),
                            static_cast<int>(viewport_.X + viewport_.Width),
                            static_cast<int>(viewport_.Y + viewport_.Height),
-                           target.SetBits()};
+                           target.SetBits(),
+                           lit_.Log()};
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
 

@@ -187,50 +187,68 @@ struct Walk {
     }
   }
 
+  template <bool YMajor, typename Colour>
+  void Run(Colour colour) {
+    // The log must hold the whole line, or it is given up: a pixel lit and not logged would outlive a clear.
+    LitLog* log = target.log;
+    if (log != nullptr && !log->overflowed && log->capacity - log->count < static_cast<std::size_t>(to - from + 1)) {
+      log->overflowed = true;
+    }
+    if (log != nullptr && !log->overflowed) {
+      Run<YMajor, true>(colour, log);
+    } else {
+      Run<YMajor, false>(colour, nullptr);
+    }
+  }
+
   // Only the strips at the two ends can be partly outside the line, and only they can hold the end
   // pixel (which lies within half a pixel of the end point); the strips strictly between wholeFrom and
   // wholeTo are lit without a test.
-  template <bool YMajor, typename Colour>
-  void Run(Colour colour) {
+  template <bool YMajor, bool Logged, typename Colour>
+  void Run(Colour colour, LitLog* log) {
     const std::int64_t innerFrom = std::max(from, wholeFrom + 1);
     const std::int64_t innerTo = std::min(to, wholeTo - 1);
+    std::uint32_t* logged = Logged ? log->entries + log->count : nullptr;
     std::int64_t i = from;
-    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor>(i, &colour);
+    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor, Logged>(i, &colour, &logged);
     for (; i <= innerTo; ++i) {
-      Plot<YMajor>(i, colour.Current());
+      Plot<YMajor, Logged>(i, colour.Current(), &logged);
       colour.Step();
       StepMinor();
     }
-    for (; i <= to; ++i) EndStrip<YMajor>(i, &colour);
+    for (; i <= to; ++i) EndStrip<YMajor, Logged>(i, &colour, &logged);
+    if (Logged) log->count = static_cast<std::size_t>(logged - log->entries);
   }
 
-  template <bool YMajor, typename Colour>
-  void EndStrip(std::int64_t i, Colour* colour) {
+  template <bool YMajor, bool Logged, typename Colour>
+  void EndStrip(std::int64_t i, Colour* colour, std::uint32_t** logged) {
     const std::int64_t x = YMajor ? b : i;
     const std::int64_t y = YMajor ? i : b;
     const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
-    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor>(i, colour->Current());
+    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor, Logged>(i, colour->Current(), logged);
     colour->Step();
     StepMinor();
   }
 
-  // The major axis was cut to the target already; the minor one may leave it.
-  template <bool YMajor>
-  void Plot(std::int64_t i, std::uint32_t pixel) const {
+  // Every pixel a line lights is written here. The major axis was cut to the target already; the minor
+  // one may leave it.
+  template <bool YMajor, bool Logged>
+  void Plot(std::int64_t i, std::uint32_t pixel, std::uint32_t** logged) const {
     const std::int64_t minorLow = YMajor ? target.left : target.top;
     const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
     if (b < minorLow || b >= minorHigh) return;
-    const auto x = static_cast<std::size_t>(YMajor ? b : i);
-    const auto y = static_cast<std::size_t>(YMajor ? i : b);
-    target.pixels[y * target.pitch + x] = pixel;
+    const auto x = static_cast<std::uint32_t>(YMajor ? b : i);
+    const auto y = static_cast<std::uint32_t>(YMajor ? i : b);
+    target.pixels[std::size_t{y} * target.pitch + x] = pixel;
+    if constexpr (Logged) *(*logged)++ = LitEntry(x, y);
   }
 
+  // Without a branch: which way the error goes is as good as random along a steep or shallow line.
   void StepMinor() {
     error -= errorStep;
-    if (error < 0) {
-      b += minorStep;
-      error += denominator;
-    }
+    const std::int64_t below = error >> 63;  // all ones when the error fell below zero
+    b += minorStep & below;
+    error += denominator & below;
   }
 };
 
@@ -248,6 +266,14 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
         y < target.bottom) {
       target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] =
           colours.start | target.setBits;
+      LitLog* log = target.log;
+      if (log != nullptr && !log->overflowed) {
+        if (log->count < log->capacity) {
+          log->entries[log->count++] = LitEntry(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        } else {
+          log->overflowed = true;
+        }
+      }
     }
     return;
   }

@@ -48,6 +48,11 @@ struct WindowRecord {
   const void* frameSurfacePixels = nullptr;
   int frameSurfaceWidth = 0;
   int frameSurfaceHeight = 0;
+  // Which frame it was: its source's number for it, and its size before stretching.
+  const void* frameSource = nullptr;
+  std::uint64_t frameSerial = 0;
+  int frameWidth = 0;
+  int frameHeight = 0;
 
   bool visible = false;
   bool everShown = false;
