@@ -113,6 +113,9 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
   return false;
 }
 
+// Every pixel that a line lights is stored here, and nowhere else.
+inline void WritePixel(std::uint32_t* pixel, std::uint32_t value) { *pixel = value; }
+
 // One colour for every pixel of the line; `setBits` is or'd in once, here.
 class SolidColour {
  public:
@@ -211,10 +214,9 @@ struct Walk {
     std::uint32_t* logged = Logged ? log->entries + log->count : nullptr;
     std::int64_t i = from;
     for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor, Logged>(i, &colour, &logged);
-    for (; i <= innerTo; ++i) {
-      Plot<YMajor, Logged>(i, colour.Current(), &logged);
-      colour.Step();
-      StepMinor();
+    if (i <= innerTo) {
+      RunInner<YMajor, Logged>(i, innerTo, &colour, &logged);
+      i = innerTo + 1;
     }
     for (; i <= to; ++i) EndStrip<YMajor, Logged>(i, &colour, &logged);
     if (Logged) log->count = static_cast<std::size_t>(logged - log->entries);
@@ -230,8 +232,48 @@ struct Walk {
     StepMinor();
   }
 
-  // Every pixel a line lights is written here. The major axis was cut to the target already; the minor
-  // one may leave it.
+  // The strips from i to last, all lit: the loop that most pixels go through. What it needs is held in
+  // locals, so that the compiler need not read it again after every pixel it stores, and the pixel's
+  // offset and log entry move with it instead of being worked out afresh.
+  template <bool YMajor, bool Logged, typename Colour>
+  void RunInner(std::int64_t i, std::int64_t last, Colour* colourAt, std::uint32_t** logged) {
+    std::uint32_t* const pixels = target.pixels;
+    const auto pitch = static_cast<std::int64_t>(target.pitch);
+    const std::int64_t minorLow = YMajor ? target.left : target.top;
+    const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
+    const std::int64_t majorStride = YMajor ? pitch : 1;
+    const std::int64_t minorStride = (YMajor ? 1 : pitch) * minorStep;
+    // Entries are y << 16 | x modulo 2^32, exact whenever the pixel is inside the target.
+    const std::uint32_t majorEntry = YMajor ? std::uint32_t{1} << 16 : 1u;
+    const std::uint32_t minorEntry = (YMajor ? 1u : std::uint32_t{1} << 16) * static_cast<std::uint32_t>(minorStep);
+    std::int64_t minor = b;
+    std::int64_t err = error;
+    std::int64_t at = YMajor ? i * pitch + minor : minor * pitch + i;
+    std::uint32_t entry = static_cast<std::uint32_t>(YMajor ? i : minor) * (std::uint32_t{1} << 16) +
+                          static_cast<std::uint32_t>(YMajor ? minor : i);
+    std::uint32_t* log = *logged;
+    Colour colour = *colourAt;
+    for (; i <= last; ++i) {
+      if (minor >= minorLow && minor < minorHigh) {
+        WritePixel(pixels + at, colour.Current());
+        if constexpr (Logged) *log++ = entry;
+      }
+      colour.Step();
+      err -= errorStep;
+      const std::int64_t below = err >> 63;  // all ones when the error fell below zero
+      minor += minorStep & below;
+      err += denominator & below;
+      at += majorStride + (minorStride & below);
+      entry += majorEntry + (minorEntry & static_cast<std::uint32_t>(below));
+    }
+    b = minor;
+    error = err;
+    *logged = log;
+    *colourAt = colour;
+  }
+
+  // A pixel the line lights outside the inner loop. The major axis was cut to the target already; the
+  // minor one may leave it.
   template <bool YMajor, bool Logged>
   void Plot(std::int64_t i, std::uint32_t pixel, std::uint32_t** logged) const {
     const std::int64_t minorLow = YMajor ? target.left : target.top;
@@ -239,7 +281,7 @@ struct Walk {
     if (b < minorLow || b >= minorHigh) return;
     const auto x = static_cast<std::uint32_t>(YMajor ? b : i);
     const auto y = static_cast<std::uint32_t>(YMajor ? i : b);
-    target.pixels[std::size_t{y} * target.pitch + x] = pixel;
+    WritePixel(target.pixels + std::size_t{y} * target.pitch + x, pixel);
     if constexpr (Logged) *(*logged)++ = LitEntry(x, y);
   }
 
@@ -264,8 +306,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
     std::int64_t y = 0;
     if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
         y < target.bottom) {
-      target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)] =
-          colours.start | target.setBits;
+      WritePixel(target.pixels + static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x),
+                 colours.start | target.setBits);
       LitLog* log = target.log;
       if (log != nullptr && !log->overflowed) {
         if (log->count < log->capacity) {

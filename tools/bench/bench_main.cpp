@@ -73,12 +73,12 @@ int RunParts() {
     FrameParts parts;
     std::string error;
     if (!MeasureFrameParts(size[0], size[1], &parts, &error)) return Fail(error);
-    Figure(AtSize("frame_us", parts.width, parts.height), parts.frameUs, 1);
+    Figure(AtSize("frame_us", parts.width, parts.height), parts.frameUs, 2);
+    Figure(AtSize("clear_us", parts.width, parts.height), parts.clearUs, 2);
     Figure(AtSize("figures_us", parts.width, parts.height), parts.figuresUs, 2);
-    Figure(AtSize("clear_us", parts.width, parts.height), parts.clearUs, 1);
-    Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 1);
+    Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 2);
+    Figure(AtSize("clear_full_us", parts.width, parts.height), parts.clearFullUs, 1);
     Figure(AtSize("fill_us", parts.width, parts.height), parts.fillUs, 1);
-    Figure(AtSize("copy_us", parts.width, parts.height), parts.copyUs, 1);
   }
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "tools/bench/frame_parts.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/windows_api.h"
@@ -60,25 +63,51 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     DrawFrame();
     AdvanceSpin();
   });
-  parts->figuresUs = MicrosecondsPerCall(UploadFigures);
-  parts->clearUs = MicrosecondsPerCall([] { Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0); });
-  parts->linesUs = MicrosecondsPerCall([] {
-    DrawLines();
-    AdvanceSpin();
+  // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
+  // frame before it drew.
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * 1e6;
+  };
+  parts->clearUs = parts->figuresUs = parts->linesUs = std::numeric_limits<double>::infinity();
+  constexpr int Rounds = 25;
+  constexpr int FramesPerRound = 200;
+  for (int round = 0; round < Rounds; ++round) {
+    double clear = 0;
+    double figures = 0;
+    double lines = 0;
+    for (int frame = 0; frame < FramesPerRound; ++frame) {
+      const auto start = Clock::now();
+      Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
+      const auto cleared = Clock::now();
+      UploadFigures();
+      const auto uploaded = Clock::now();
+      DrawLines();
+      const auto drawn = Clock::now();
+      AdvanceSpin();
+      clear += since(start, cleared);
+      figures += since(cleared, uploaded);
+      lines += since(uploaded, drawn);
+    }
+    parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
+    parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
+    parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
+  }
+  // Two colours in turn: the device can know nothing that spares it a pixel.
+  D3DCOLOR colour = ClearColor;
+  parts->clearFullUs = MicrosecondsPerCall([&colour] {
+    colour ^= 1u;
+    Device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0);
   });
   CloseBenchDevice();
   SpinDegrees = 0;
 
   const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<std::uint32_t> source(pixelCount, 0xFF102030u);
-  std::vector<std::uint32_t> target(pixelCount, 0);
+  // Written once before timing, so that no page of it is mapped while the clock runs.
+  std::vector<std::uint32_t> target(pixelCount, 0xFF102030u);
   // The C library's fill: the machine's speed of writing memory, whatever the value.
   parts->fillUs = MicrosecondsPerCall([&] {
     std::memset(target.data(), 0, pixelCount * sizeof(std::uint32_t));
-    KeepMemory(target.data());
-  });
-  parts->copyUs = MicrosecondsPerCall([&] {
-    std::memcpy(target.data(), source.data(), pixelCount * sizeof(std::uint32_t));
     KeepMemory(target.data());
   });
   return true;
