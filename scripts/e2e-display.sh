@@ -1,24 +1,28 @@
 #!/usr/bin/env bash
-# Runs one command on a private virtual X display (1280x1024, 24 bits) with a window manager, bounded in
-# time, and always takes the display and the window manager down again, whatever way the command ends.
+# Runs one command on a private virtual X display (1280x1024 unless --screen says otherwise, 24 bits) with
+# a window manager, bounded in time, and always takes the display and the window manager down again,
+# whatever way the command ends.
 #
-# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--no-window-manager] [--] COMMAND [ARGS...]
-# The command sees DISPLAY set to the new display; its exit code is the script's (124 when it ran out of
-# time, 2 when the display or the window manager could not be started).
+# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--screen WxH] [--no-window-manager] [--] COMMAND [ARGS...]
+# The command sees DISPLAY set to the new display and BREVANDIL_X_SERVER_PID to its server's process;
+# its exit code is the script's (124 when it ran out of time, 2 when the display or the window manager
+# could not be started).
 set -euo pipefail
 
 limit=120
+screen=1280x1024
 window_manager=openbox
 while [ $# -gt 0 ]; do
   case "$1" in
     --timeout) limit=${2:?--timeout needs a number of seconds}; shift 2 ;;
+    --screen) screen=${2:?--screen needs a size WxH}; shift 2 ;;
     --no-window-manager) window_manager=; shift ;;
     --) shift; break ;;
     -*) echo "e2e-display.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
 for tool in Xvfb xprop timeout ${window_manager}; do
   command -v "$tool" >/dev/null || { echo "e2e-display.sh: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 2; }
@@ -63,7 +67,7 @@ poll() {
 }
 
 # The server picks a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server_pid=$!
 
 # Should this script be killed outright (no trap runs then), the server must not outlive it; the window
@@ -80,6 +84,7 @@ display_ready() { grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null || ! kill 
 poll 100 display_ready || fail_start "the X server did not start within 10 s"
 kill -0 "$server_pid" 2>/dev/null || fail_start "the X server exited at start"
 export DISPLAY=":$(cat "$work/display")"
+export BREVANDIL_X_SERVER_PID=$server_pid
 unset WAYLAND_DISPLAY XAUTHORITY
 
 if [ -n "$window_manager" ]; then

@@ -324,14 +324,17 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   // The back buffer goes to the window as it stands: no copy on our side. With it go the parts that
   // changed since the last frame the window took, so that the rest need not go again.
   bool all = false;
-  lit_.Changes(&changedRects_, &all);
+  lit_.Changes(backBuffer_->Pixels(), &changedRects_, &all);
   const window_bridge::FrameChanges changes{this, ++presentSerial_, all ? 0 : shownSerial_, changedRects_.data(),
                                             all ? 0 : changedRects_.size()};
   const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),
                                                   static_cast<int>(backBuffer_->Height()),
                                                   backBuffer_->Width() * sizeof(std::uint32_t), setup_.waitForRetrace,
                                                   changes);
-  if (!shown) return D3DERR_DEVICELOST;
+  if (!shown) {
+    lit_.PresentFailed();
+    return D3DERR_DEVICELOST;
+  }
   lit_.PresentedFrame();
   shownSerial_ = changes.serial;
   return D3D_OK;

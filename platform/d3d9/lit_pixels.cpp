@@ -82,11 +82,37 @@ void LitPixels::Forget() {
   TouchAll();
 }
 
-void LitPixels::Changes(std::vector<RECT>* rects, bool* all) {
+void LitPixels::Changes(const std::uint32_t* pixels, std::vector<RECT>* rects, bool* all) {
   rects->clear();
-  *all = allTouched_ || !known_ || log_.overflowed;
-  if (*all) return;
+  *all = allTouched_ || !known_ || log_.overflowed || presented_.empty();
+  if (*all) {
+    presented_.assign(pixels, pixels + pitch_ * height_);
+    return;
+  }
   TouchLogged();
+  // A touched tile that holds what was presented is no change; one that differs is kept as the new picture.
+  for (std::uint32_t row = 0; row < tilesHigh_; ++row) {
+    const std::uint32_t top = row * TileSide;
+    const std::uint32_t rows = std::min(TileSide, height_ - top);
+    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
+      std::uint8_t& tile = tiles_[static_cast<std::size_t>(row) * tilesWide_ + column];
+      if (tile == 0) continue;
+      const std::uint32_t left = column * TileSide;
+      const std::uint32_t columns = std::min(TileSide, width_ - left);
+      bool same = true;
+      for (std::uint32_t y = top; y < top + rows; ++y) {
+        const std::uint32_t* now = pixels + y * pitch_ + left;
+        std::uint32_t* shown = presented_.data() + y * pitch_ + left;
+        std::uint32_t differ = 0;
+        for (std::uint32_t x = 0; x < columns; ++x) differ |= now[x] ^ shown[x];
+        if (differ != 0) {
+          same = false;
+          std::copy(now, now + columns, shown);
+        }
+      }
+      if (same) tile = 0;
+    }
+  }
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
   // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
   // taken again; one band over everything with too many runs still is presented whole.

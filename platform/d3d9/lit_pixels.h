@@ -46,13 +46,15 @@ class LitPixels {
   // Something wrote pixels that the device did not see.
   void Forget();
 
-  // The rectangles, at most MaxChangedRects, that hold every pixel changed since the last call of
-  // PresentedFrame; `all` is set instead when that cannot be told.
-  void Changes(std::vector<RECT>* rects, bool* all);
-  // The picture as it stands now was presented.
+  // The rectangles, at most MaxChangedRects, that hold every pixel of `pixels` that differs from the
+  // picture presented last; `all` is set instead when that cannot be told. Then either PresentedFrame or
+  // PresentFailed.
+  void Changes(const std::uint32_t* pixels, std::vector<RECT>* rects, bool* all);
+  // The picture that Changes looked at was presented, or not.
   void PresentedFrame();
+  void PresentFailed() { TouchAll(); }
 
-  static constexpr std::size_t MaxChangedRects = 64;
+  static constexpr std::size_t MaxChangedRects = 128;
   static constexpr std::uint32_t TileSide = 8;
 
  private:
@@ -72,6 +74,9 @@ class LitPixels {
   std::uint32_t tilesHigh_;
   std::vector<std::uint8_t> tiles_;
   bool allTouched_ = true;  // nothing was presented yet
+  // The picture presented last, for telling a tile that was written from one that changed: a line drawn
+  // again where it was, over a clear, changes nothing on the screen. Made at the first presentation.
+  std::vector<std::uint32_t> presented_;
 };
 
 }  // namespace d3d9_layer

@@ -22,7 +22,7 @@ void RegisterBenchClass(HINSTANCE instance) {
   RegisterClassExW(&windowClass);  // a second window in one run finds the class already there
 }
 
-bool CreateImmediateDevice(HWND window, std::string* error) {
+bool CreateBenchDevice(HWND window, bool paced, std::string* error) {
   Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (Direct3D == nullptr) {
     *error = "Direct3D 9 is not available";
@@ -32,7 +32,7 @@ bool CreateImmediateDevice(HWND window, std::string* error) {
   parameters.Windowed = TRUE;
   parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
   parameters.hDeviceWindow = window;
-  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  parameters.PresentationInterval = paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
   if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                     &parameters, &Device)) ||
       Device == nullptr) {
@@ -63,7 +63,7 @@ bool OpenBenchDevice(const BenchWindowRequest& request, std::string* error) {
   }
   DrainBenchMessages();
 
-  if (!CreateImmediateDevice(BenchWindow, error)) {
+  if (!CreateBenchDevice(BenchWindow, request.paced, error)) {
     CloseBenchDevice();
     return false;
   }

@@ -2,15 +2,19 @@
 // a long run holds its buffers and memory. Every figure goes to stdout as one `name=value` line;
 // scripts/bench.sh gathers them from the runs it makes and judges the goals.
 //
-//   brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]
+//   brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS | --paced SECONDS [--maximised]] [--label NAME]
 //     --parts          a frame without presenting and its parts, and the fill and copy limits, at
 //                      784x562, 1920x1080 and 3840x2160, on hidden windows
 //     --long-run N     N frames of RenderFrame presenting without waiting: live buffers, resident memory
 //                      and the object counts after release
 //     --loop S         the program's main loop for S seconds on the display, presenting without waiting
-//     --label NAME     names the loop's figure loop_fps_NAME_WxH (default: linux, or windows)
-//   With none of --parts, --long-run and --loop: --parts --long-run 1000000. --loop goes alone: the
-//   other two draw on SDL's offscreen driver, the loop on the real display.
+//     --paced S        the program's own loop, Present waiting for the display, for S seconds: processor
+//                      time per presented frame of this process and of the display's processes (their
+//                      ids in BREVANDIL_BENCH_SERVER_PIDS), at the program's size or --maximised
+//     --label NAME     names the loop's figures, loop_fps_NAME_WxH, paced_..._NAME_default (default:
+//                      linux, or windows)
+//   With none of --parts, --long-run, --loop and --paced: --parts --long-run 1000000. --loop and --paced
+//   go alone: the first two draw on SDL's offscreen driver, the loops on the real display.
 //   --parts and --long-run need our own platform layer (its object counts); the Windows build loops only.
 
 #include <cstdio>
@@ -50,7 +54,7 @@ int Fail(const std::string& what) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]\n");
+  std::fprintf(stderr, "usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS | --paced SECONDS [--maximised]] [--label NAME]\n");
   return 2;
 }
 
@@ -106,6 +110,24 @@ int RunLong(long long frames) {
 }
 #endif
 
+// Processor time per presented frame at the display's pace, and what share of one core that is at 60
+// frames a second (a virtual display's rate), so that the share does not depend on the rate reached.
+int RunPaced(double seconds, bool maximised, const std::string& label) {
+  PacedFigures figures;
+  std::string error;
+  if (!RunPacedLoop(seconds, maximised, &figures, &error)) return Fail(error);
+  const std::string suffix = label + (maximised ? "_maximised" : "_default");
+  Figure("paced_client_width_" + suffix, figures.clientWidth);
+  Figure("paced_client_height_" + suffix, figures.clientHeight);
+  Figure("paced_frames_" + suffix, figures.frames);
+  Figure("paced_fps_" + suffix, static_cast<double>(figures.frames) / figures.seconds, 1);
+  Figure("paced_program_ms_per_frame_" + suffix, figures.programMsPerFrame, 3);
+  Figure("paced_servers_read_" + suffix, figures.servers);
+  Figure("paced_server_ms_per_frame_" + suffix, figures.serverMsPerFrame, 3);
+  Figure("paced_core_percent_" + suffix, (figures.programMsPerFrame + figures.serverMsPerFrame) * 60.0 / 10.0, 2);
+  return 0;
+}
+
 int RunLoop(double seconds, const std::string& label) {
   LoopFigures figures;
   std::string error;
@@ -123,6 +145,8 @@ int main(int argc, char** argv) {
   bool parts = false;
   long long longRunFrames = 0;
   double loopSeconds = 0;
+  double pacedSeconds = 0;
+  bool maximised = false;
 #if defined(_WIN32)
   std::string label = "windows";
 #else
@@ -137,6 +161,10 @@ int main(int argc, char** argv) {
       ++index;
     } else if (std::strcmp(option, "--loop") == 0 && value != nullptr && ParseSeconds(value, &loopSeconds)) {
       ++index;
+    } else if (std::strcmp(option, "--paced") == 0 && value != nullptr && ParseSeconds(value, &pacedSeconds)) {
+      ++index;
+    } else if (std::strcmp(option, "--maximised") == 0) {
+      maximised = true;
     } else if (std::strcmp(option, "--label") == 0 && value != nullptr && *value != '\0') {
       label = value;
       ++index;
@@ -144,8 +172,10 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (loopSeconds > 0 && (parts || longRunFrames > 0)) return Usage();
-  if (!parts && longRunFrames == 0 && loopSeconds == 0) {
+  const bool onDisplay = loopSeconds > 0 || pacedSeconds > 0;
+  if ((onDisplay && (parts || longRunFrames > 0)) || (loopSeconds > 0 && pacedSeconds > 0)) return Usage();
+  if (maximised && pacedSeconds == 0) return Usage();
+  if (!parts && longRunFrames == 0 && !onDisplay) {
     parts = true;
     longRunFrames = 1000000;
   }
@@ -161,5 +191,6 @@ int main(int argc, char** argv) {
   if (parts || longRunFrames > 0) return Fail("--parts and --long-run need the platform layer's object counts");
 #endif
   if (loopSeconds > 0 && RunLoop(loopSeconds, label) != 0) return 1;
+  if (pacedSeconds > 0 && RunPaced(pacedSeconds, maximised, label) != 0) return 1;
   return 0;
 }
