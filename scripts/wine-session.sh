@@ -45,6 +45,7 @@ for _ in $(seq 100); do
 done
 [ -s "$session/display" ] || { echo "wine-session.sh: Xvfb did not report a display" >&2; exit 1; }
 export DISPLAY=:$(head -n 1 "$session/display")
+export BREVANDIL_X_SERVER_PID=$xvfb_pid
 
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64

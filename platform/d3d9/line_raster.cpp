@@ -253,18 +253,20 @@ struct Walk {
                           static_cast<std::uint32_t>(YMajor ? minor : i);
     std::uint32_t* log = *logged;
     Colour colour = *colourAt;
+    // The error is the one quantity carried from pixel to pixel: both its next values are worked out
+    // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
+    const std::int64_t wrapped = denominator - errorStep;
     for (; i <= last; ++i) {
       if (minor >= minorLow && minor < minorHigh) {
         WritePixel(pixels + at, colour.Current());
         if constexpr (Logged) *log++ = entry;
       }
       colour.Step();
-      err -= errorStep;
-      const std::int64_t below = err >> 63;  // all ones when the error fell below zero
-      minor += minorStep & below;
-      err += denominator & below;
-      at += majorStride + (minorStride & below);
-      entry += majorEntry + (minorEntry & static_cast<std::uint32_t>(below));
+      const bool steps = err < errorStep;  // the error would fall below zero: the minor axis moves on
+      err = steps ? err + wrapped : err - errorStep;
+      minor += steps ? minorStep : 0;
+      at += majorStride + (steps ? minorStride : 0);
+      entry += majorEntry + (steps ? minorEntry : 0u);
     }
     b = minor;
     error = err;
