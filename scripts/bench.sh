@@ -51,8 +51,10 @@ run scripts/wine-session.sh bash -c '
   # The session'"'"'s wineserver works for the program as the X server does.
   servers=$BREVANDIL_X_SERVER_PID
   for process in /proc/[0-9]*; do
-    [ "$(cat "$process/comm" 2>/dev/null)" = wineserver ] &&
-      tr "\0" "\n" <"$process/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && servers="$servers ${process#/proc/}"
+    case "$(cat "$process/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    if tr "\0" "\n" <"$process/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      servers="$servers ${process#/proc/}"
+    fi
   done
   BREVANDIL_BENCH_SERVER_PIDS=$servers scripts/wine-run.sh "$2" --paced "$3" --label wine | tr -d "\r"
 ' wine-loops "$bench" "$bench_exe" "$seconds"
