@@ -52,7 +52,17 @@ struct ClipVertex {
   double z;
   double w;
   std::array<double, 4> colour;
+  DWORD packed;  // the same colour as the vertex carries it, or as clipping made it
 };
+
+// std::llround, without the call: the fraction v − trunc(v) is exact in binary floating point.
+std::int64_t RoundHalfAway(double v) {
+  auto whole = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
 
 std::array<double, 4> Channels(DWORD colour) {
   return {static_cast<double>(colour >> 24), static_cast<double>((colour >> 16) & 0xFFu),
@@ -125,10 +135,11 @@ class VertexShading {
 };
 
 ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t) {
-  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}};
+  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}, 0};
   for (std::size_t channel = 0; channel < 4; ++channel) {
     result.colour[channel] = a.colour[channel] + t * (b.colour[channel] - a.colour[channel]);
   }
+  result.packed = Pack(result.colour);
   return result;
 }
 
@@ -193,12 +204,15 @@ class LineDrawer {
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
   void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
-    if (flat_) b.colour = a.colour;
+    if (flat_) {
+      b.colour = a.colour;
+      b.packed = a.packed;
+    }
     bool endClipped = false;
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
-    const LineColours colours{Pack(a.colour), Pack(b.colour), !flat_};
+    const LineColours colours{a.packed, b.packed, !flat_};
     RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colours);
   }
 
@@ -211,7 +225,7 @@ class LineDrawer {
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
     const auto scale = static_cast<double>(SubpixelScale);
-    return SubpixelPoint{std::llround(pixelX * scale), std::llround(pixelY * scale)};
+    return SubpixelPoint{RoundHalfAway(pixelX * scale), RoundHalfAway(pixelY * scale)};
   }
 
   PixelTarget target_;
@@ -261,7 +275,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
       for (std::size_t row = 0; row < 4; ++row) sum += p[row] * toClip[row][column];
       *out[column] = sum;
     }
-    result.colour = Channels(shading.Colour(vertex));
+    result.packed = shading.Colour(vertex);
+    result.colour = Channels(result.packed);
     return result;
   };
 

@@ -256,6 +256,30 @@ struct Walk {
     // The error is the one quantity carried from pixel to pixel: both its next values are worked out
     // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
     const std::int64_t wrapped = denominator - errorStep;
+    // The minor coordinate only ever moves one way: when it is inside the target at both ends of the
+    // run, it is inside all along, and no pixel needs the test.
+    const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
+    const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
+    if (minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh) {
+      const std::int64_t strideWhenStepping = majorStride + minorStride;
+      const std::uint32_t entryWhenStepping = majorEntry + minorEntry;
+      std::int64_t wraps = 0;
+      for (; i <= last; ++i) {
+        WritePixel(pixels + at, colour.Current());
+        if constexpr (Logged) *log++ = entry;
+        colour.Step();
+        const bool steps = err < errorStep;
+        err = steps ? err + wrapped : err - errorStep;
+        wraps += steps;
+        at += steps ? strideWhenStepping : majorStride;
+        entry += steps ? entryWhenStepping : majorEntry;
+      }
+      b = minor + minorStep * wraps;
+      error = err;
+      *logged = log;
+      *colourAt = colour;
+      return;
+    }
     for (; i <= last; ++i) {
       if (minor >= minorLow && minor < minorHigh) {
         WritePixel(pixels + at, colour.Current());
