@@ -22,7 +22,7 @@ void RegisterBenchClass(HINSTANCE instance) {
   RegisterClassExW(&windowClass);  // a second window in one run finds the class already there
 }
 
-bool CreateBenchDevice(HWND window, bool paced, std::string* error) {
+bool CreateBenchDevice(HWND window, const BenchWindowRequest& request, std::string* error) {
   Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
   if (Direct3D == nullptr) {
     *error = "Direct3D 9 is not available";
@@ -32,7 +32,8 @@ bool CreateBenchDevice(HWND window, bool paced, std::string* error) {
   parameters.Windowed = TRUE;
   parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
   parameters.hDeviceWindow = window;
-  parameters.PresentationInterval = paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+  parameters.PresentationInterval = request.paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+  if (request.lockableBackBuffer) parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
   if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                     &parameters, &Device)) ||
       Device == nullptr) {
@@ -63,7 +64,7 @@ bool OpenBenchDevice(const BenchWindowRequest& request, std::string* error) {
   }
   DrainBenchMessages();
 
-  if (!CreateBenchDevice(BenchWindow, request.paced, error)) {
+  if (!CreateBenchDevice(BenchWindow, request, error)) {
     CloseBenchDevice();
     return false;
   }

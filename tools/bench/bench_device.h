@@ -12,6 +12,7 @@ struct BenchWindowRequest {
   int width, height;   // outer size
   bool show;           // a hidden window is drawn for but shows nothing
   bool paced = false;  // Present waits for the display's retrace, as the program's does
+  bool lockableBackBuffer = false;  // for the bench's own writes into the back buffer
 };
 
 // The bench's window, while it is open.

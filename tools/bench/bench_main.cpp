@@ -82,6 +82,8 @@ int RunParts() {
     Figure(AtSize("figures_us", parts.width, parts.height), parts.figuresUs, 2);
     Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 2);
     Figure(AtSize("clear_full_us", parts.width, parts.height), parts.clearFullUs, 1);
+    Figure(AtSize("memset_us", parts.width, parts.height), parts.memsetUs, 1);
+    Figure(AtSize("wmemset_us", parts.width, parts.height), parts.wideFillUs, 1);
     Figure(AtSize("fill_us", parts.width, parts.height), parts.fillUs, 1);
   }
   return 0;

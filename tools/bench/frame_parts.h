@@ -1,5 +1,5 @@
 // One frame on the software device without presenting it, its parts, and what the machine itself needs
-// to fill a back buffer of the same size.
+// to fill the same back buffer.
 #pragma once
 
 #include <string>
@@ -13,7 +13,11 @@ struct FrameParts {
   double figuresUs = 0;    // the three figures built and uploaded into their buffers
   double linesUs = 0;      // the 83 lines drawn from those buffers, inside one scene
   double clearFullUs = 0;  // a clear that must write every pixel: to another colour than the last
-  double fillUs = 0;       // memset of width x height 32-bit pixels, into memory already mapped and warm
+  // The C library's fills of the back buffer itself, already mapped and warm: memset, the wide
+  // wmemset, and the faster of the two, the limit.
+  double memsetUs = 0;
+  double wideFillUs = 0;
+  double fillUs = 0;
 };
 
 // Measures a frame at that back-buffer size on a hidden window; false, with a reason, when the window or
