@@ -82,16 +82,21 @@ void LitPixels::Forget() {
   TouchAll();
 }
 
-void LitPixels::Changes(const std::uint32_t* pixels, std::vector<RECT>* rects, bool* all) {
+void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all) {
   rects->clear();
-  *all = allTouched_ || !known_ || log_.overflowed || presented_.empty();
-  if (*all) {
-    presented_.assign(pixels, pixels + pitch_ * height_);
-    return;
+  *all = allTouched_ || !known_ || log_.overflowed || (exact && presented_.empty());
+  if (*all || !exact) {
+    // The copy is kept only while it is looked at: it must be the picture presented last, or nothing.
+    if (exact) {
+      presented_.assign(pixels, pixels + pitch_ * height_);
+    } else {
+      presented_.clear();
+    }
   }
+  if (*all) return;
   TouchLogged();
   // A touched tile that holds what was presented is no change; one that differs is kept as the new picture.
-  for (std::uint32_t row = 0; row < tilesHigh_; ++row) {
+  for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
     const std::uint32_t top = row * TileSide;
     const std::uint32_t rows = std::min(TileSide, height_ - top);
     for (std::uint32_t column = 0; column < tilesWide_; ++column) {

@@ -47,9 +47,11 @@ class LitPixels {
   void Forget();
 
   // The rectangles, at most MaxChangedRects, that hold every pixel of `pixels` that differs from the
-  // picture presented last; `all` is set instead when that cannot be told. Then either PresentedFrame or
-  // PresentFailed.
-  void Changes(const std::uint32_t* pixels, std::vector<RECT>* rects, bool* all);
+  // picture presented last; `all` is set instead when that cannot be told. With `exact`, tiles that were
+  // written but hold what was presented are left out, which takes a look at a copy of that picture:
+  // worth it when every pixel of the back buffer becomes many on the screen. Then either
+  // PresentedFrame or PresentFailed.
+  void Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all);
   // The picture that Changes looked at was presented, or not.
   void PresentedFrame();
   void PresentFailed() { TouchAll(); }

@@ -244,12 +244,9 @@ TEST_P(AfterAHistory, AClearLeavesEveryPixelItsColourAndLinesDrawAsOnANewTarget)
 }
 
 // Every presentation that names what changed names all of it: each pixel that differs from the
-// presentation it is based on lies in one of its rectangles.
-TEST_P(AfterAHistory, EveryChangedPixelIsNamedByItsPresentation) {
-  GetParam().write(*this);
-  Clear(Background);
-  Fan(9, Red);
-  Present();
+// presentation it is based on lies in one of its rectangles. The window shows the picture at its own
+// size, or stretched, when the device looks closer at what it wrote.
+void ExpectEveryChangeNamed() {
   const std::vector<fake_bridge::Presentation>& shown = fake_bridge::Presentations();
   ASSERT_FALSE(shown.empty());
   for (std::size_t index = 0; index < shown.size(); ++index) {
@@ -277,7 +274,29 @@ TEST_P(AfterAHistory, EveryChangedPixelIsNamedByItsPresentation) {
   }
 }
 
-TEST_F(WhatChanged, FramesThatMoveALittleNameOnlyWhereTheyMoved) {
+TEST_P(AfterAHistory, EveryChangedPixelIsNamedByItsPresentation) {
+  GetParam().write(*this);
+  Clear(Background);
+  Fan(9, Red);
+  Present();
+  ExpectEveryChangeNamed();
+}
+
+TEST_P(AfterAHistory, EveryChangedPixelIsNamedByItsPresentationWhenStretched) {
+  fake_bridge::ResizeWindow(window, 3 * Width, 3 * Height);
+  GetParam().write(*this);
+  Clear(Background);
+  Fan(9, Red);
+  Present();
+  fake_bridge::ResizeWindow(window, Width, Height);
+  Clear(Background);
+  Fan(8, Red);
+  Present();
+  ExpectEveryChangeNamed();
+}
+
+TEST_F(WhatChanged, FramesThatMoveALittleNameOnlyWhereTheyMovedWhenStretched) {
+  fake_bridge::ResizeWindow(window, 4 * Width, 4 * Height);
   for (int frame = 0; frame < 3; ++frame) {
     Clear(Background);
     Fan(frame);
