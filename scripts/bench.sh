@@ -72,7 +72,7 @@ awk -F= '
       if (name ~ /^loop_fps_wine_/) wine_fps = figure[name]
       if (name ~ /^rss_kib_after_/ && substr(name, 15) + 0 > longest) longest = substr(name, 15) + 0
     }
-    # The headline: a frame against a memset of its back buffer; the lines of the program's frame; and
+    # The headline: a frame against the fill of its back buffer; the lines of the frame at 784x562; and
     # whether the fill is a limit at all: a clear that must write every pixel cannot beat it by much.
     n = split("784x562 1920x1080 3840x2160", sizes, " ")
     for (i = 1; i <= n; i++) {
@@ -85,7 +85,7 @@ awk -F= '
     if (figure["frame_us_784x562"] > 0 && ("frame_us_3840x2160" in figure)) {
       verdict("stretch_frame_3840x2160_vs_784x562", sprintf("%.2f", figure["frame_us_3840x2160"] / figure["frame_us_784x562"]), 2, 0)
     }
-    # A share of one core at the display's pace, from the processor time per presented frame.
+    # A share of one core at the pace of the display, from the processor time per presented frame.
     if ("paced_core_percent_linux_maximised" in figure) verdict("goal_core_percent_maximised_3840x2160", figure["paced_core_percent_linux_maximised"], 10, 0)
     if ("paced_core_percent_linux_default" in figure) verdict("goal_core_percent_default_size", figure["paced_core_percent_linux_default"], 4, 0)
     if (figure["paced_core_percent_linux_beside_wine_default"] > 0 && ("paced_core_percent_wine_default" in figure)) {
