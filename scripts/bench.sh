@@ -2,12 +2,17 @@
 # Builds brevandil-bench for Linux and for Windows, runs every measurement and prints each figure as one
 # `name=value` line, then the goals, each with its ratio and whether it holds.
 #
-#   1. A frame on the software device without presenting it, its parts, and the machine's fill and copy
-#      of the same back buffer, at three sizes; then the long run of RenderFrame (headless, offscreen).
+#   1. A frame on the software device without presenting it, its parts, a clear that writes every pixel
+#      and the machine's memset of a back buffer of the same size, at three sizes, each the best of many
+#      warm runs; then the long run of RenderFrame (headless, offscreen).
 #   2. The main loop, presenting without waiting, on a virtual X server with a window manager.
-#   3. The same loop built for Windows on the platform's Direct3D 9 under Wine, and the Linux loop again,
-#      both on the one X server of a Wine session: the ratio of these two is the fair one.
-#   4. The page in headless Chromium: its frame against the native one, and its pacing (scripts/web-bench.sh).
+#   3. The program's own loop at the display's pace on a 3840x2160 virtual screen with a window manager,
+#      maximised and at the program's size: processor time of the program and of the X server per
+#      presented frame, read from /proc.
+#   4. The loops of 2 and 3 (at the program's size) built for Windows on the platform's Direct3D 9 under
+#      Wine, and the Linux ones again, all on the one X server of a Wine session, the Wine figures
+#      counting the wineserver with the X server: the ratios of these are the fair ones.
+#   5. The page in headless Chromium: its frame against the native one, and its pacing (scripts/web-bench.sh).
 #
 # BREVANDIL_BUILD_DIR and BREVANDIL_WINDOWS_BUILD_DIR choose the build folders (build/linux, build/windows);
 # BREVANDIL_BENCH_FRAMES the length of the long run (1000000); BREVANDIL_BENCH_SECONDS each loop's (5).
@@ -35,10 +40,24 @@ run() { "$@" | tee -a "$figures"; }
 unset SDL_VIDEODRIVER
 SDL_VIDEODRIVER=offscreen run "$bench" --parts --long-run "$frames"
 run scripts/e2e-display.sh --timeout $((seconds + 60)) -- "$bench" --loop "$seconds"
+for size in --maximised ""; do
+  run scripts/e2e-display.sh --screen 3840x2160 --timeout $((seconds + 60)) -- bash -c '
+    BREVANDIL_BENCH_SERVER_PIDS=$BREVANDIL_X_SERVER_PID exec "$@"' paced "$bench" --paced "$seconds" $size
+done
 run scripts/wine-session.sh bash -c '
   set -e
   "$1" --loop "$3" --label linux_beside_wine
   scripts/wine-run.sh "$2" --loop "$3" --label wine | tr -d "\r"
+  BREVANDIL_BENCH_SERVER_PIDS=$BREVANDIL_X_SERVER_PID "$1" --paced "$3" --label linux_beside_wine
+  # The session'"'"'s wineserver works for the program as the X server does.
+  servers=$BREVANDIL_X_SERVER_PID
+  for process in /proc/[0-9]*; do
+    case "$(cat "$process/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
+    if tr "\0" "\n" <"$process/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
+      servers="$servers ${process#/proc/}"
+    fi
+  done
+  BREVANDIL_BENCH_SERVER_PIDS=$servers scripts/wine-run.sh "$2" --paced "$3" --label wine | tr -d "\r"
 ' wine-loops "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
 
@@ -51,18 +70,29 @@ awk -F= '
   }
   END {
     for (name in figure) {
-      if (name ~ /^frame_us_/) {
-        size = substr(name, 10)
-        limit = figure["fill_us_" size] + figure["copy_us_" size]
-        if (limit > 0) ratio[size] = sprintf("%.2f", figure[name] / limit)
-      }
       if (name ~ /^loop_fps_linux_beside_wine_/) linux_fps = figure[name]
       if (name ~ /^loop_fps_wine_/) wine_fps = figure[name]
       if (name ~ /^rss_kib_after_/ && substr(name, 15) + 0 > longest) longest = substr(name, 15) + 0
     }
-    # Sizes in the order they were measured: smallest first.
+    # The headline: a frame against the fill of its back buffer; the lines of the frame at 784x562; and
+    # whether the fill is a limit at all: a clear that must write every pixel cannot beat it by much.
     n = split("784x562 1920x1080 3840x2160", sizes, " ")
-    for (i = 1; i <= n; i++) if (sizes[i] in ratio) verdict("goal_frame_vs_limit_" sizes[i], ratio[sizes[i]], 1.5, 0)
+    for (i = 1; i <= n; i++) {
+      size = sizes[i]
+      if (!(("frame_us_" size) in figure) || figure["fill_us_" size] <= 0) continue
+      verdict("goal_frame_vs_fill_" size, sprintf("%.2f", figure["frame_us_" size] / figure["fill_us_" size]), 1.5, 0)
+      verdict("check_full_clear_vs_fill_" size, sprintf("%.2f", figure["clear_full_us_" size] / figure["fill_us_" size]), 0.8, 1)
+    }
+    if ("lines_us_784x562" in figure) verdict("goal_lines_us_784x562", figure["lines_us_784x562"], 10, 0)
+    if (figure["frame_us_784x562"] > 0 && ("frame_us_3840x2160" in figure)) {
+      verdict("stretch_frame_3840x2160_vs_784x562", sprintf("%.2f", figure["frame_us_3840x2160"] / figure["frame_us_784x562"]), 2, 0)
+    }
+    # A share of one core at the pace of the display, from the processor time per presented frame.
+    if ("paced_core_percent_linux_maximised" in figure) verdict("goal_core_percent_maximised_3840x2160", figure["paced_core_percent_linux_maximised"], 10, 0)
+    if ("paced_core_percent_linux_default" in figure) verdict("goal_core_percent_default_size", figure["paced_core_percent_linux_default"], 4, 0)
+    if (figure["paced_core_percent_linux_beside_wine_default"] > 0 && ("paced_core_percent_wine_default" in figure)) {
+      verdict("goal_paced_wine_vs_linux", sprintf("%.1f", figure["paced_core_percent_wine_default"] / figure["paced_core_percent_linux_beside_wine_default"]), 3, 1)
+    }
     if (wine_fps > 0) verdict("goal_loop_linux_vs_wine", sprintf("%.2f", linux_fps / wine_fps), 3, 1)
     if (figure["frame_us_784x562"] > 0 && "web_frame_us_784x562" in figure) {
       verdict("goal_web_frame_vs_native_784x562", sprintf("%.2f", figure["web_frame_us_784x562"] / figure["frame_us_784x562"]), 2, 0)

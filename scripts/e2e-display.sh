@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# Runs one command on a private virtual X display (1280x1024, 24 bits unless --depth says otherwise) with a
-# window manager, bounded in time, and always takes the display and the window manager down again,
-# whatever way the command ends.
+# Runs one command on a private virtual X display (1280x1024 unless --screen says otherwise, 24 bits unless
+# --depth does) with a window manager, bounded in time, and always takes the display and the window manager
+# down again, whatever way the command ends.
 #
-# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--depth BITS] [--no-window-manager] [--] COMMAND [ARGS...]
+# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--no-window-manager] [--]
+#                               COMMAND [ARGS...]
 # The command sees DISPLAY set to the new display and BREVANDIL_X_SERVER_PID set to the X server's
 # process (a test may end it); its exit code is the script's (124 when it ran out of time, 2 when the
 # display or the window manager could not be started).
 set -euo pipefail
 
 limit=120
+screen=1280x1024
 depth=24
 window_manager=openbox
 while [ $# -gt 0 ]; do
   case "$1" in
     --timeout) limit=${2:?--timeout needs a number of seconds}; shift 2 ;;
     --depth) depth=${2:?--depth needs a number of bits}; shift 2 ;;
+    --screen) screen=${2:?--screen needs a size WxH}; shift 2 ;;
     --no-window-manager) window_manager=; shift ;;
     --) shift; break ;;
     -*) echo "e2e-display.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--depth BITS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
 for tool in Xvfb xprop timeout ${window_manager}; do
   command -v "$tool" >/dev/null || { echo "e2e-display.sh: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 2; }
@@ -57,7 +60,7 @@ fail_start() {
   exit 2
 }
 
-start_virtual_display "$work" "1280x1024x$depth" || fail_start "$VIRTUAL_DISPLAY_ERROR"
+start_virtual_display "$work" "${screen}x$depth" || fail_start "$VIRTUAL_DISPLAY_ERROR"
 export BREVANDIL_X_SERVER_PID=$VIRTUAL_DISPLAY_PID
 unset WAYLAND_DISPLAY XAUTHORITY
 

@@ -61,6 +61,7 @@ trap 'exit 130' INT TERM
 
 start_virtual_display "$session" 1280x1024x24 HOME="$BREVANDIL_WINE_HOME" ||
   { cat "$session/xvfb.log" >&2; echo "wine-session.sh: $VIRTUAL_DISPLAY_ERROR" >&2; exit 1; }
+export BREVANDIL_X_SERVER_PID=$VIRTUAL_DISPLAY_PID
 
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64

@@ -18,6 +18,7 @@ using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
 
+
 constexpr DWORD KnownVertexBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
                                          D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
 constexpr DWORD KnownClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
@@ -55,13 +56,20 @@ Device::Device(const DeviceSetup& setup)
     : setup_(setup),
       states_(DefaultRenderStates(false)),
       viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
-      scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)} {
+      scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)},
+      lit_(setup.width, setup.height, Surface::FirstColor) {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
   CountCreated(ObjectKind::Device);
 }
 
 Device::~Device() { CountDestroyed(ObjectKind::Device); }
+
+void Device::NoteBackBufferWrites() {
+  if (backBuffer_->Locks() == backBufferLocksSeen_) return;
+  backBufferLocksSeen_ = backBuffer_->Locks();
+  lit_.Forget();
+}
 
 void Device::Destroy() {
   for (Stream& stream : streams_) {
@@ -201,6 +209,8 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
 
+  NoteBackBufferWrites();
+
   const std::uint32_t color = Color | backBuffer_->SetBits();
   std::uint32_t* pixels = backBuffer_->Pixels();
   const std::size_t pitch = backBuffer_->Width();
@@ -222,14 +232,17 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     right = std::min(right, viewRight);
     bottom = std::min(bottom, viewBottom);
     if (left >= right || top >= bottom) return;
-    // One row is filled, the others are copies of it: the C library's copy runs at the speed of the
-    // memory wherever our loop happens to lie, which a fill loop of our own does not.
-    const auto width = static_cast<std::size_t>(right - left);
-    std::uint32_t* const first = pixels + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
-    std::fill_n(first, width, color);
-    for (LONG row = top + 1; row < bottom; ++row) {
-      std::memcpy(first + static_cast<std::size_t>(row - top) * pitch, first, width * sizeof(std::uint32_t));
+    // All of the target: the device may know that only a few pixels are not that colour already.
+    if (left == 0 && top == 0 && static_cast<std::size_t>(right) == pitch &&
+        static_cast<UINT>(bottom) == backBuffer_->Height()) {
+      lit_.ClearAll(pixels, color);
+      return;
     }
+    const auto width = static_cast<std::size_t>(right - left);
+    for (LONG row = top; row < bottom; ++row) {
+      FillPixels(pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(left), width, color);
+    }
+    lit_.Filled(left, top, right, bottom, color);
   };
 
   if (Count == 0) {
@@ -328,12 +341,28 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
   if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
+  NoteBackBufferWrites();
 
-  // The back buffer goes to the window as it stands: no copy on our side.
+  // The back buffer goes to the window as it stands: no copy on our side. With it go the parts that
+  // changed since the last frame the window took, so that the rest need not go again.
+  bool all = false;
+  // Shown at about its own size, a few more pixels cost the display less than finding them out would.
+  const auto shownPixels = static_cast<std::uint64_t>(clientWidth) * static_cast<std::uint64_t>(clientHeight);
+  const std::uint64_t ownPixels = std::uint64_t{backBuffer_->Width()} * backBuffer_->Height();
+  lit_.Changes(backBuffer_->Pixels(), shownPixels > 2 * ownPixels, &changedRects_, &all);
+  const window_bridge::FrameChanges changes{this, ++presentSerial_, all ? 0 : shownSerial_, changedRects_.data(),
+                                            all ? 0 : changedRects_.size()};
   const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),
                                                   static_cast<int>(backBuffer_->Height()),
-                                                  backBuffer_->Width() * sizeof(std::uint32_t), setup_.waitForRetrace);
-  return shown ? D3D_OK : D3DERR_DEVICELOST;
+                                                  backBuffer_->Width() * sizeof(std::uint32_t), setup_.waitForRetrace,
+                                                  changes);
+  if (!shown) {
+    lit_.PresentFailed();
+    return D3DERR_DEVICELOST;
+  }
+  lit_.PresentedFrame();
+  shownSerial_ = changes.serial;
+  return D3D_OK;
 }
 
 }  // namespace d3d9_layer

@@ -49,7 +49,17 @@ struct ClipVertex {
   double z;
   double w;
   std::array<double, 4> color;
+  DWORD packed;  // the same colour as the vertex carries it, or as clipping made it
 };
+
+// std::llround, without the call: the fraction v − trunc(v) is exact in binary floating point.
+std::int64_t RoundHalfAway(double v) {
+  auto whole = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  if (fraction >= 0.5) ++whole;
+  if (fraction <= -0.5) --whole;
+  return whole;
+}
 
 std::array<double, 4> Channels(DWORD color) {
   return {static_cast<double>(color >> 24), static_cast<double>((color >> 16) & 0xFFu),
@@ -122,10 +132,11 @@ class VertexShading {
 };
 
 ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t) {
-  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}};
+  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}, 0};
   for (std::size_t channel = 0; channel < 4; ++channel) {
     result.color[channel] = a.color[channel] + t * (b.color[channel] - a.color[channel]);
   }
+  result.packed = Pack(result.color);
   return result;
 }
 
@@ -190,12 +201,15 @@ class LineDrawer {
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
   void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
-    if (flat_) b.color = a.color;
+    if (flat_) {
+      b.color = a.color;
+      b.packed = a.packed;
+    }
     bool endClipped = false;
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
-    const LineColors colors{Pack(a.color), Pack(b.color), !flat_};
+    const LineColors colors{a.packed, b.packed, !flat_};
     RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colors);
   }
 
@@ -208,7 +222,7 @@ class LineDrawer {
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
     const auto scale = static_cast<double>(SubpixelScale);
-    return SubpixelPoint{std::llround(pixelX * scale), std::llround(pixelY * scale)};
+    return SubpixelPoint{RoundHalfAway(pixelX * scale), RoundHalfAway(pixelY * scale)};
   }
 
   PixelTarget target_;
@@ -231,6 +245,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   const Stream& stream = streams_[0];
   if (stream.buffer == nullptr || stream.buffer->Locked() || stream.stride < layout.size) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+  NoteBackBufferWrites();
 
   // Every vertex read must lie wholly inside the buffer.
   const bool list = PrimitiveType == D3DPT_LINELIST;
@@ -257,7 +272,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
       for (std::size_t row = 0; row < 4; ++row) sum += p[row] * toClip[row][column];
       *out[column] = sum;
     }
-    result.color = Channels(shading.Color(vertex));
+    result.packed = shading.Color(vertex);
+    result.color = Channels(result.packed);
     return result;
   };
 
@@ -269,7 +285,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
                      static_cast<int>(viewport_.X + viewport_.Width),
                      static_cast<int>(viewport_.Y + viewport_.Height),
                      target.SetBits(),
-                     nullptr};
+                     nullptr,
+                     lit_.Log()};
   if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
     // The viewport lies on the target, so the scissor rectangle needs no other bound.
     pixels.left = static_cast<int>(std::clamp<LONG>(scissor_.left, pixels.left, pixels.right));

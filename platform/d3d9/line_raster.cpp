@@ -115,6 +115,7 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
   return false;
 }
 
+
 // One colour for every pixel of the line; `setBits` is or'd in once, here.
 class SolidColor {
  public:
@@ -189,50 +190,134 @@ struct Walk {
     }
   }
 
+  template <bool YMajor, typename Color>
+  void Run(Color color) {
+    // The log must hold the whole line, or it is given up: a pixel lit and not logged would outlive a clear.
+    LitLog* log = target.log;
+    if (log != nullptr && !log->overflowed && log->capacity - log->count < static_cast<std::size_t>(to - from + 1)) {
+      log->overflowed = true;
+    }
+    if (log != nullptr && !log->overflowed) {
+      Run<YMajor, true>(color, log);
+    } else {
+      Run<YMajor, false>(color, nullptr);
+    }
+  }
+
   // Only the strips at the two ends can be partly outside the line, and only they can hold the end
   // pixel (which lies within half a pixel of the end point); the strips strictly between wholeFrom and
   // wholeTo are lit without a test.
-  template <bool YMajor, typename Color>
-  void Run(Color color) {
+  template <bool YMajor, bool Logged, typename Color>
+  void Run(Color color, LitLog* log) {
     const std::int64_t innerFrom = std::max(from, wholeFrom + 1);
     const std::int64_t innerTo = std::min(to, wholeTo - 1);
+    std::uint32_t* logged = Logged ? log->entries + log->count : nullptr;
     std::int64_t i = from;
-    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor>(i, &color);
-    for (; i <= innerTo; ++i) {
-      Plot<YMajor>(i, color.Current());
-      color.Step();
-      StepMinor();
+    for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor, Logged>(i, &color, &logged);
+    if (i <= innerTo) {
+      RunInner<YMajor, Logged>(i, innerTo, &color, &logged);
+      i = innerTo + 1;
     }
-    for (; i <= to; ++i) EndStrip<YMajor>(i, &color);
+    for (; i <= to; ++i) EndStrip<YMajor, Logged>(i, &color, &logged);
+    if (Logged) log->count = static_cast<std::size_t>(logged - log->entries);
   }
 
-  template <bool YMajor, typename Color>
-  void EndStrip(std::int64_t i, Color* color) {
+  template <bool YMajor, bool Logged, typename Color>
+  void EndStrip(std::int64_t i, Color* color, std::uint32_t** logged) {
     const std::int64_t x = YMajor ? b : i;
     const std::int64_t y = YMajor ? i : b;
     const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
-    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor>(i, color->Current());
+    if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor, Logged>(i, color->Current(), logged);
     color->Step();
     StepMinor();
   }
 
-  // The major axis was cut to the target already; the minor one may leave it.
-  template <bool YMajor>
-  void Plot(std::int64_t i, std::uint32_t pixel) const {
+  // The strips from i to last, all lit: the loop that most pixels go through. What it needs is held in
+  // locals, so that the compiler need not read it again after every pixel it stores, and the pixel's
+  // offset and log entry move with it instead of being worked out afresh.
+  template <bool YMajor, bool Logged, typename Color>
+  void RunInner(std::int64_t i, std::int64_t last, Color* colorAt, std::uint32_t** logged) {
+    std::uint32_t* const pixels = target.pixels;
+    const PixelMerge* const merge = target.merge;
+    const auto pitch = static_cast<std::int64_t>(target.pitch);
+    const std::int64_t minorLow = YMajor ? target.left : target.top;
+    const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
+    const std::int64_t majorStride = YMajor ? pitch : 1;
+    const std::int64_t minorStride = (YMajor ? 1 : pitch) * minorStep;
+    // Entries are y << 16 | x modulo 2^32, exact whenever the pixel is inside the target.
+    const std::uint32_t majorEntry = YMajor ? std::uint32_t{1} << 16 : 1u;
+    const std::uint32_t minorEntry = (YMajor ? 1u : std::uint32_t{1} << 16) * static_cast<std::uint32_t>(minorStep);
+    std::int64_t minor = b;
+    std::int64_t err = error;
+    std::int64_t at = YMajor ? i * pitch + minor : minor * pitch + i;
+    std::uint32_t entry = static_cast<std::uint32_t>(YMajor ? i : minor) * (std::uint32_t{1} << 16) +
+                          static_cast<std::uint32_t>(YMajor ? minor : i);
+    std::uint32_t* log = *logged;
+    Color color = *colorAt;
+    // The error is the one quantity carried from pixel to pixel: both its next values are worked out
+    // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
+    const std::int64_t wrapped = denominator - errorStep;
+    // The minor coordinate only ever moves one way: when it is inside the target at both ends of the
+    // run, it is inside all along, and no pixel needs the test.
+    const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
+    const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
+    if (minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh) {
+      const std::int64_t strideWhenStepping = majorStride + minorStride;
+      const std::uint32_t entryWhenStepping = majorEntry + minorEntry;
+      std::int64_t wraps = 0;
+      for (; i <= last; ++i) {
+        WritePixel(merge, pixels + at, color.Current());
+        if constexpr (Logged) *log++ = entry;
+        color.Step();
+        const bool steps = err < errorStep;
+        err = steps ? err + wrapped : err - errorStep;
+        wraps += steps;
+        at += steps ? strideWhenStepping : majorStride;
+        entry += steps ? entryWhenStepping : majorEntry;
+      }
+      b = minor + minorStep * wraps;
+      error = err;
+      *logged = log;
+      *colorAt = color;
+      return;
+    }
+    for (; i <= last; ++i) {
+      if (minor >= minorLow && minor < minorHigh) {
+        WritePixel(merge, pixels + at, color.Current());
+        if constexpr (Logged) *log++ = entry;
+      }
+      color.Step();
+      const bool steps = err < errorStep;  // the error would fall below zero: the minor axis moves on
+      err = steps ? err + wrapped : err - errorStep;
+      minor += steps ? minorStep : 0;
+      at += majorStride + (steps ? minorStride : 0);
+      entry += majorEntry + (steps ? minorEntry : 0u);
+    }
+    b = minor;
+    error = err;
+    *logged = log;
+    *colorAt = color;
+  }
+
+  // A pixel the line lights outside the inner loop. The major axis was cut to the target already; the
+  // minor one may leave it.
+  template <bool YMajor, bool Logged>
+  void Plot(std::int64_t i, std::uint32_t pixel, std::uint32_t** logged) const {
     const std::int64_t minorLow = YMajor ? target.left : target.top;
     const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
     if (b < minorLow || b >= minorHigh) return;
-    const auto x = static_cast<std::size_t>(YMajor ? b : i);
-    const auto y = static_cast<std::size_t>(YMajor ? i : b);
-    WritePixel(target.merge, &target.pixels[y * target.pitch + x], pixel);
+    const auto x = static_cast<std::uint32_t>(YMajor ? b : i);
+    const auto y = static_cast<std::uint32_t>(YMajor ? i : b);
+    WritePixel(target.merge, target.pixels + std::size_t{y} * target.pitch + x, pixel);
+    if constexpr (Logged) *(*logged)++ = LitEntry(x, y);
   }
 
+  // Without a branch: which way the error goes is as good as random along a steep or shallow line.
   void StepMinor() {
     error -= errorStep;
-    if (error < 0) {
-      b += minorStep;
-      error += denominator;
-    }
+    const std::int64_t below = error >> 63;  // all ones when the error fell below zero
+    b += minorStep & below;
+    error += denominator & below;
   }
 };
 
@@ -248,8 +333,16 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
     std::int64_t y = 0;
     if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
         y < target.bottom) {
-      WritePixel(target.merge, &target.pixels[static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x)],
+      WritePixel(target.merge, target.pixels + static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x),
                  colors.start | target.setBits);
+      LitLog* log = target.log;
+      if (log != nullptr && !log->overflowed) {
+        if (log->count < log->capacity) {
+          log->entries[log->count++] = LitEntry(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        } else {
+          log->overflowed = true;
+        }
+      }
     }
     return;
   }

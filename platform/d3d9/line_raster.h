@@ -26,6 +26,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/d3d9/lit_pixels.h"
+
 namespace d3d9_layer {
 
 struct PixelMerge;
@@ -50,6 +52,7 @@ struct PixelTarget {
   std::uint32_t setBits;  // or'd into every pixel written: the unused byte of an X8R8G8B8 target
   // What a lit pixel becomes (pixel_merge.h); nullptr writes the line's colour as it is.
   const PixelMerge* merge;
+  LitLog* log;  // where every pixel written is logged, when not null
 };
 
 // The colours at the two ends; in between they are interpolated when `interpolate` is set.

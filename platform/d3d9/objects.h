@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3d9/lit_pixels.h"
 #include "platform/d3d9/render_states.h"
 
 namespace d3d9_layer {
@@ -81,6 +82,8 @@ class VertexBuffer final : public IDirect3DVertexBuffer9 {
 class Surface final : public IDirect3DSurface9 {
  public:
   enum class Role { BackBuffer, OffscreenPlain };
+  // What a new surface holds: opaque black.
+  static constexpr std::uint32_t FirstColor = 0xFF000000u;
 
   // A back buffer starts unreferenced (its device owns it); an offscreen surface with one reference.
   // nullptr when the memory cannot be had.
@@ -98,6 +101,8 @@ class Surface final : public IDirect3DSurface9 {
   const Device* Owner() const { return device_; }
   Role SurfaceRole() const { return role_; }
   bool Locked() const { return locked_; }
+  // How often the pixels were handed out by LockRect: each time, they may have been written.
+  std::uint64_t Locks() const { return locks_; }
   UINT Width() const { return width_; }
   UINT Height() const { return height_; }
   D3DFORMAT Format() const { return format_; }
@@ -120,6 +125,7 @@ class Surface final : public IDirect3DSurface9 {
   D3DFORMAT format_;
   bool lockable_;
   bool locked_ = false;
+  std::uint64_t locks_ = 0;
   ULONG references_;
   std::vector<std::uint32_t> pixels_;  // rows of width_ pixels, no padding
 };
@@ -191,6 +197,8 @@ class Device final : public IDirect3DDevice9 {
   ~Device();
   void Destroy();
   const D3DMATRIX& Transform(std::size_t slot) const { return transforms_[slot]; }
+  // Lets go of what the device knew of its back buffer when someone else may have written it.
+  void NoteBackBufferWrites();
 
   DeviceSetup setup_;
   ULONG references_ = 1;
@@ -202,6 +210,11 @@ class Device final : public IDirect3DDevice9 {
   DWORD fvf_ = 0;
   std::array<Stream, StreamCount> streams_ = {};
   bool inScene_ = false;
+  LitPixels lit_;
+  std::uint64_t backBufferLocksSeen_ = 0;
+  std::vector<RECT> changedRects_;
+  std::uint64_t presentSerial_ = 0;
+  std::uint64_t shownSerial_ = 0;  // the last frame the window took, 0 before the first
 };
 
 }  // namespace d3d9_layer

@@ -17,8 +17,7 @@ constexpr DWORD KnownLockFlags =
 Surface* Surface::Create(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable) {
   std::vector<std::uint32_t> pixels;
   try {
-    // A new surface reads as opaque black.
-    pixels.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+    pixels.assign(static_cast<std::size_t>(width) * height, FirstColor);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -98,6 +97,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD 
     top = static_cast<std::size_t>(rect.top);
   }
   locked_ = true;
+  ++locks_;
   pLockedRect->Pitch = static_cast<INT>(width_ * sizeof(std::uint32_t));
   pLockedRect->pBits = pixels_.data() + top * width_ + left;
   return D3D_OK;

@@ -40,8 +40,8 @@ Uint32 SurfaceFormatOf(Display* display, const XVisualInfo& visual) {
     XFree(listed);
   }
   // SDL takes a 32-bit visual's spare bits for alpha and reads a 24-bit one by its pixmap format.
-  const unsigned long colour = visual.red_mask | visual.green_mask | visual.blue_mask;
-  const Uint32 alpha = visual.depth == 32 ? static_cast<Uint32>(~colour) : 0;
+  const unsigned long color = visual.red_mask | visual.green_mask | visual.blue_mask;
+  const Uint32 alpha = visual.depth == 32 ? static_cast<Uint32>(~color) : 0;
   if (visual.depth != 24 && visual.depth != 32) bitsPerPixel = visual.depth;
   const Uint32 format = SDL_MasksToPixelFormatEnum(bitsPerPixel, static_cast<Uint32>(visual.red_mask),
                                                    static_cast<Uint32>(visual.green_mask),

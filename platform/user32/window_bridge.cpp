@@ -55,41 +55,70 @@ int SourceUnderCentre(int at, int from, int to) {
   return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
 }
 
-// Copies the frame over the whole of a 32-bit X8R8G8B8 surface: row by row when the sizes agree, else
-// point-sampled, each target row from the source row under its centre, a target row that repeats the row
-// above it copied whole.
-void StretchFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
+// The first of `to` target pixels whose source pixel, of `from` stretched over them, is `source` or later.
+int FirstTargetFrom(int source, int from, int to) {
+  // SourceUnderCentre(t) >= s exactly when (2t + 1)·from >= 2·to·s.
+  const std::int64_t numerator = 2 * std::int64_t{to} * source - from;
+  const std::int64_t denominator = 2 * std::int64_t{from};
+  std::int64_t first = numerator / denominator;
+  if (numerator % denominator != 0 && numerator > 0) ++first;
+  return static_cast<int>(std::clamp<std::int64_t>(first, 0, to));
+}
+
+// The source column under each target column, for the last pair of widths asked for.
+const std::vector<int>& SourceColumns(int from, int to) {
+  static std::vector<int> columns;
+  static int madeFrom = 0;
+  if (madeFrom != from || columns.size() != static_cast<std::size_t>(to)) {
+    columns.resize(static_cast<std::size_t>(to));
+    for (int x = 0; x < to; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, from, to);
+    madeFrom = from;
+  }
+  return columns;
+}
+
+// Copies what lies under the target rectangle of a 32-bit X8R8G8B8 surface from the frame, point-sampled
+// when the sizes differ: each target row from the source row under its centre, a target row that repeats
+// the row above it copied from there.
+void StretchInto(SDL_Surface* target, const SDL_Rect& area, const std::uint32_t* pixels, int width, int height,
+                 std::size_t pitch) {
   auto* const targetBytes = static_cast<std::uint8_t*>(target->pixels);
   const auto targetPitch = static_cast<std::size_t>(target->pitch);
-  const auto rowBytes = static_cast<std::size_t>(target->w) * sizeof(std::uint32_t);
+  const auto spanBytes = static_cast<std::size_t>(area.w) * sizeof(std::uint32_t);
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
-  std::vector<int> columns;
-  if (width != target->w) {
-    columns.resize(static_cast<std::size_t>(target->w));
-    for (int x = 0; x < target->w; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, target->w);
-  }
+  const std::vector<int>* columns = width != target->w ? &SourceColumns(width, target->w) : nullptr;
   int previousSourceRow = -1;
-  for (int y = 0; y < target->h; ++y) {
-    auto* const row = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * targetPitch);
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* const row = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * targetPitch) + area.x;
     const int sourceRow = height == target->h ? y : SourceUnderCentre(y, height, target->h);
     if (sourceRow == previousSourceRow) {
-      std::memcpy(row, targetBytes + static_cast<std::size_t>(y - 1) * targetPitch, rowBytes);
+      std::memcpy(row, reinterpret_cast<const std::uint8_t*>(row) - targetPitch, spanBytes);
       continue;
     }
     const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
-    if (columns.empty()) {
-      std::memcpy(row, from, rowBytes);
+    if (columns == nullptr) {
+      std::memcpy(row, from + area.x, spanBytes);
     } else {
-      for (std::size_t x = 0; x < columns.size(); ++x) row[x] = from[columns[x]];
+      const int* column = columns->data() + area.x;
+      for (int x = 0; x < area.w; ++x) row[x] = from[column[x]];
     }
     previousSourceRow = sourceRow;
   }
 }
 
+// The part of a target of targetWidth × targetHeight that shows the frame's rectangle `changed`.
+SDL_Rect TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight) {
+  const int left = FirstTargetFrom(static_cast<int>(changed.left), width, targetWidth);
+  const int top = FirstTargetFrom(static_cast<int>(changed.top), height, targetHeight);
+  const int right = FirstTargetFrom(static_cast<int>(changed.right), width, targetWidth);
+  const int bottom = FirstTargetFrom(static_cast<int>(changed.bottom), height, targetHeight);
+  return SDL_Rect{left, top, right - left, bottom - top};
+}
+
 // Copies the frame into the window's surface, stretched with point sampling over the whole of it.
 bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
   if (target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target)) {
-    StretchFrame(target, pixels, width, height, pitch);
+    StretchInto(target, SDL_Rect{0, 0, target->w, target->h}, pixels, width, height, pitch);
     return true;
   }
   // Any other surface: SDL converts the pixels as it copies them (its scaled copy samples the nearest pixel).
@@ -104,32 +133,33 @@ bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int 
   return copied == 0;
 }
 
-// Copies into a surface that shows the last frame, of the same size, only the parts of the new frame that
-// differ from it, compared a run of pixels at a time; the rectangle around them is what the display needs
-// to take again (empty when nothing changed).
-SDL_Rect CopyChanges(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
-  constexpr int Run = 64;
-  int left = width;
-  int right = 0;
-  int top = height;
-  int bottom = 0;
-  auto* const targetBytes = static_cast<std::uint8_t*>(target->pixels);
-  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
-  for (int y = 0; y < height; ++y) {
-    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
-    auto* const to = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * static_cast<std::size_t>(target->pitch));
-    for (int x = 0; x < width; x += Run) {
-      const std::size_t bytes = static_cast<std::size_t>(std::min(Run, width - x)) * sizeof(std::uint32_t);
-      if (std::memcmp(to + x, from + x, bytes) == 0) continue;
-      std::memcpy(to + x, from + x, bytes);
-      left = std::min(left, x);
-      right = std::max(right, x + Run);
-      top = std::min(top, y);
-      bottom = y + 1;
+// Whether the window's surface shows the frame that `changes` is based on, so that only the changed
+// parts need to go in: the same source, its frame before, the same sizes, and a surface we write ourselves.
+bool ShowsBase(const WindowRecord* window, const SDL_Surface* surface, const window_bridge::FrameChanges& changes,
+               int width, int height) {
+  return changes.basedOn != 0 && HoldsFrame(window, surface) && window->frameSource == changes.source &&
+         window->frameSerial == changes.basedOn && window->frameWidth == width && window->frameHeight == height &&
+         surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
+}
+
+// Stretches the changed rectangles of the frame into the surface and hands the display those parts.
+bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint32_t* pixels, int width, int height,
+                    std::size_t pitch, const window_bridge::FrameChanges& changes) {
+  static std::vector<SDL_Rect> areas;
+  areas.clear();
+  for (std::size_t index = 0; index < changes.count; ++index) {
+    const RECT& changed = changes.rects[index];
+    if (changed.left < 0 || changed.top < 0 || changed.left >= changed.right || changed.top >= changed.bottom ||
+        changed.right > width || changed.bottom > height) {
+      return false;
     }
+    const SDL_Rect area = TargetOf(changed, width, height, surface->w, surface->h);
+    if (area.w <= 0 || area.h <= 0) continue;
+    StretchInto(surface, area, pixels, width, height, pitch);
+    areas.push_back(area);
   }
-  if (left >= right) return SDL_Rect{0, 0, 0, 0};
-  return SDL_Rect{left, top, std::min(right, width) - left, bottom - top};
+  if (areas.empty()) return true;
+  return SDL_UpdateWindowSurfaceRects(window->sdlWindow, areas.data(), static_cast<int>(areas.size())) == 0;
 }
 
 // Keeps the pace of the display's retrace, as far as a timer can: the window surface has no retrace of
@@ -172,7 +202,7 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
 }
 
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace) {
+                   bool waitForRetrace, const FrameChanges& changes) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || window->sdlWindow == nullptr || pixels == nullptr || width <= 0 || height <= 0 ||
       width > LargestSide || height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 ||
@@ -186,18 +216,19 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   if (!Showing(window)) return true;
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
   if (surface == nullptr) return false;
-  // While the surface shows the last frame at the same size, only what changed goes in, and out again.
-  if (HoldsFrame(window, surface) && width == surface->w && height == surface->h &&
-      surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
-    const SDL_Rect changed = CopyChanges(surface, pixels, width, height, pitch);
-    return changed.w == 0 || SDL_UpdateWindowSurfaceRects(window->sdlWindow, &changed, 1) == 0;
-  }
-  if (!CopyFrame(surface, pixels, width, height, pitch)) return false;
-  window->framePresented = true;
+  const bool shown = ShowsBase(window, surface, changes, width, height)
+                         ? PresentChanges(window, surface, pixels, width, height, pitch, changes)
+                         : CopyFrame(surface, pixels, width, height, pitch) && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  // A frame that did not go in whole leaves the surface as nothing to build on.
+  window->framePresented = shown;
   window->frameSurfacePixels = surface->pixels;
   window->frameSurfaceWidth = surface->w;
   window->frameSurfaceHeight = surface->h;
-  return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  window->frameSource = changes.source;
+  window->frameSerial = changes.serial;
+  window->frameWidth = width;
+  window->frameHeight = height;
+  return shown;
 }
 
 bool CanShowFrames(HWND hwnd, std::string* cause) {

@@ -48,6 +48,11 @@ struct WindowRecord {
   const void* frameSurfacePixels = nullptr;
   int frameSurfaceWidth = 0;
   int frameSurfaceHeight = 0;
+  // Which frame it was: its source's number for it, and its size before stretching.
+  const void* frameSource = nullptr;
+  std::uint64_t frameSerial = 0;
+  int frameWidth = 0;
+  int frameHeight = 0;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.

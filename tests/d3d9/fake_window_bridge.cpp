@@ -71,9 +71,11 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
 }
 
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace) {
+                   bool waitForRetrace, const FrameChanges& changes) {
   if (Find(hwnd) == nullptr || Refusing) return false;
-  fake_bridge::Presentation presentation{hwnd, pixels, width, height, pitch, waitForRetrace, {}};
+  fake_bridge::Presentation presentation{hwnd,           pixels,         width,           height, pitch, waitForRetrace, {},
+                                         changes.source, changes.serial, changes.basedOn, {}};
+  presentation.changed.assign(changes.rects, changes.rects + changes.count);
   const std::size_t rowPixels = pitch / sizeof(std::uint32_t);
   for (int row = 0; row < height; ++row) {
     const std::uint32_t* start = pixels + static_cast<std::size_t>(row) * rowPixels;

@@ -18,6 +18,11 @@ struct Presentation {
   std::size_t pitch;
   bool waitForRetrace;
   std::vector<std::uint32_t> picture;  // the pixels as they were when presented, row by row
+  // What the device said had changed: against its frame `basedOn` (0: all of it), inside `changed`.
+  const void* source;
+  std::uint64_t serial;
+  std::uint64_t basedOn;
+  std::vector<RECT> changed;
 };
 
 HWND OpenWindow(int clientWidth, int clientHeight);

@@ -173,4 +173,62 @@ TEST_F(Presentation, AMinimisedWindowTakesFramesAndShowsNothing) {
   ExpectPointSampled(Read(), 16, 12);
 }
 
+// A frame that names what changed since one the window shows takes only those parts in, each to the
+// target pixels whose centres lie over it; a frame based on any other picture goes in whole.
+TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
+  const int source = 0;  // any address names a source
+  const std::vector<std::uint32_t> before = Numbered(16, 12);
+  std::vector<std::uint32_t> after = before;
+  for (std::uint32_t& p : after) p = (p & 0xFFFFFF00u) | 0x3Cu;
+  const auto tagAt = [](const Shown& shown, int x, int y) { return shown.At(x, y) & 0xFFu; };
+
+  for (const int side : {64, 40}) {  // a whole multiple, and a stretch by 2.5
+    SCOPED_TRACE(side);
+    ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, side, side * 3 / 4, SWP_NOMOVE | SWP_NOZORDER));
+    recording::Drain();
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, before.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
+    const RECT changed[] = {{4, 3, 8, 6}, {15, 0, 16, 1}};
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, after.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{&source, 2, 1, changed, 2}));
+    const Shown shown = Read();
+    ASSERT_EQ(shown.width, side);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const int sx = (2 * x + 1) * 16 / (2 * shown.width);
+        const int sy = (2 * y + 1) * 12 / (2 * shown.height);
+        bool inside = false;
+        for (const RECT& rect : changed) inside = inside || (sx >= rect.left && sx < rect.right && sy >= rect.top && sy < rect.bottom);
+        ASSERT_EQ(tagAt(shown, x, y), inside ? 0x3Cu : 0x5Au) << "at " << x << "," << y;
+      }
+    }
+  }
+
+  // Based on a frame the window no longer shows, from another source, or after a resize: all of it.
+  const RECT corner[] = {{0, 0, 1, 1}};
+  const auto presentsWhole = [&](const std::vector<std::uint32_t>& frame, const void* from, std::uint64_t serial,
+                                 std::uint64_t basedOn, std::uint32_t tag) {
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, frame.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{from, serial, basedOn, corner, 1}));
+    const Shown shown = Read();
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) ASSERT_EQ(tagAt(shown, x, y), tag) << "at " << x << "," << y;
+    }
+  };
+  presentsWhole(before, &source, 3, 1, 0x5Au);
+  const int other = 0;
+  presentsWhole(after, &other, 4, 3, 0x3Cu);
+  ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, 50, 30, SWP_NOMOVE | SWP_NOZORDER));
+  recording::Drain();
+  presentsWhole(before, &other, 5, 4, 0x5Au);
+  ExpectPointSampled(Read(), 16, 12);
+  // A frame taken while minimised is not on the surface: the next goes in whole.
+  ShowWindow(hwnd_, SW_MINIMIZE);
+  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, after.data(), 16, 12, 16 * 4, false,
+                                           window_bridge::FrameChanges{&other, 6, 5, corner, 1}));
+  ShowWindow(hwnd_, SW_RESTORE);
+  recording::Drain();
+  presentsWhole(after, &other, 7, 6, 0x3Cu);
+}
+
 }  // namespace

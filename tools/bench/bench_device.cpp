@@ -1,9 +1,41 @@
 #include "tools/bench/bench_device.h"
 
 #include "app/window_proc.h"
+#include "render/device_lifetime.h"
 #include "tools/draw_window/draw_window.h"
 
 HWND BenchWindow = nullptr;
+
+namespace {
+
+// The bench's own writes into the back buffer (the fill it is measured against) need a device whose back
+// buffer can be locked: the program's never can, so this one device is made here, as InitDirect3D makes
+// the program's, with that flag added.
+bool CreateLockableDevice(HWND window, std::string* error) {
+  Direct3D = Direct3DCreate9(D3D_SDK_VERSION);
+  if (Direct3D == nullptr) {
+    *error = "Direct3D 9 is not available";
+    return false;
+  }
+  D3DPRESENT_PARAMETERS parameters = {};
+  parameters.Windowed = TRUE;
+  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  parameters.hDeviceWindow = window;
+  parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  if (FAILED(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                    &parameters, &Device)) ||
+      Device == nullptr) {
+    Device = nullptr;
+    *error = "cannot create a Direct3D 9 device with a lockable back buffer";
+    return false;
+  }
+  Device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  return true;
+}
+
+}  // namespace
 
 bool OpenBenchDevice(const BenchWindowRequest& request, std::string* error) {
   CloseBenchDevice();
@@ -19,7 +51,12 @@ bool OpenBenchDevice(const BenchWindowRequest& request, std::string* error) {
   window.show = request.show;
   BenchWindow = OpenDrawWindow(window, error);
   if (BenchWindow == nullptr) return false;
-  if (!OpenDrawDevice(BenchWindow, D3DPRESENT_INTERVAL_IMMEDIATE, error)) {
+  const bool opened = request.lockableBackBuffer
+                          ? CreateLockableDevice(BenchWindow, error)
+                          : OpenDrawDevice(BenchWindow,
+                                           request.paced ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE,
+                                           error);
+  if (!opened) {
     CloseBenchDevice();
     return false;
   }

@@ -1,5 +1,5 @@
 // The window and device that the bench draws on: made as the program makes its own, except that Present
-// does not wait for the display's retrace, so that a loop runs as fast as the device can draw.
+// does not wait for the display's retrace unless asked to, so that a loop runs as fast as the device can draw.
 #pragma once
 
 #include <string>
@@ -11,6 +11,8 @@ struct BenchWindowRequest {
   int x, y;            // outer place
   int width, height;   // outer size
   bool show;           // a hidden window is drawn for but shows nothing
+  bool paced = false;  // Present waits for the display's retrace, as the program's does
+  bool lockableBackBuffer = false;  // for the bench's own writes into the back buffer
 };
 
 // The bench's window, while it is open.

@@ -2,16 +2,20 @@
 // a long run holds its buffers and memory. Every figure goes to stdout as one `name=value` line;
 // scripts/bench.sh gathers them from the runs it makes and judges the goals.
 //
-//   brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]
+//   brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS | --paced SECONDS [--maximised]] [--label NAME]
 //     --parts          a frame without presenting and its parts, and the fill and copy limits, at
 //                      784x562, 1920x1080 and 3840x2160, on hidden windows
 //     --long-run N     N frames of RenderFrame presenting without waiting: live buffers, resident memory
 //                      and the object counts after release
 //     --loop S         the program's main loop for S seconds on the display, presenting without waiting
-//     --label NAME     names the loop's figure loop_fps_NAME_WxH (default: linux, or windows)
+//     --paced S        the program's own loop, Present waiting for the display, for S seconds: processor
+//                      time per presented frame of this process and of the display's processes (their
+//                      ids in BREVANDIL_BENCH_SERVER_PIDS), at the program's size or --maximised
+//     --label NAME     names the loop's figures, loop_fps_NAME_WxH, paced_..._NAME_default (default:
+//                      linux, or windows)
 //   The command line follows the rules of tools/command_line.
-//   With none of --parts, --long-run and --loop: --parts --long-run 1000000. --loop goes alone: the
-//   other two draw on SDL's offscreen driver, the loop on the real display.
+//   With none of --parts, --long-run, --loop and --paced: --parts --long-run 1000000. --loop and --paced
+//   go alone: the first two draw on SDL's offscreen driver, the loops on the real display.
 //   --parts and --long-run need our own platform layer (its object counts); the Windows build loops only.
 
 #include <cstdint>
@@ -34,7 +38,8 @@ namespace {
 
 constexpr const char* Tool = "brevandil-bench";
 constexpr const char* Usage =
-    "Usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS] [--label NAME]\n"
+    "Usage: brevandil-bench [--parts] [--long-run FRAMES] [--loop SECONDS | --paced SECONDS [--maximised]]\n"
+    "                       [--label NAME]\n"
     "\n"
     "Prints how fast the frame is drawn and shown, one name=value line a figure.\n"
     "\n"
@@ -44,16 +49,21 @@ constexpr const char* Usage =
     "                     resident memory and the object counts after release\n"
     "  --loop SECONDS     the program's main loop on the display for SECONDS (more than 0, less than 3600,\n"
     "                     decimals allowed), presenting without waiting; goes alone\n"
+    "  --paced SECONDS    the program's own loop for SECONDS, presenting at the display's pace: processor\n"
+    "                     time per presented frame of this process and of the display's processes (their\n"
+    "                     ids in BREVANDIL_BENCH_SERVER_PIDS); goes alone\n"
+    "  --maximised        with --paced: the window maximised, not at the program's size\n"
     "  --label NAME       names the loop's figure loop_fps_NAME_WxH (default: " BREVANDIL_BENCH_LABEL ")\n"
     "  --help             this text\n"
     "  --version          the name and version of the tool\n"
     "\n"
-    "With none of --parts, --long-run and --loop: --parts --long-run 1000000.\n"
+    "With none of --parts, --long-run, --loop and --paced: --parts --long-run 1000000.\n"
     "Exit status: 0 done, 1 a measurement or the output failed, 2 bad arguments.\n";
 constexpr std::int64_t MaxLongRunFrames = 2147483647;
 constexpr double MaxLoopSeconds = 3600;
 
-constexpr OptionSpec BenchOptions[] = {{"--parts", false}, {"--long-run", true}, {"--loop", true}, {"--label", true}};
+constexpr OptionSpec BenchOptions[] = {{"--parts", false}, {"--long-run", true}, {"--loop", true},
+                                       {"--paced", true},  {"--maximised", false}, {"--label", true}};
 
 // Why stdout could not be written, once it could not; the figures after it are not tried.
 std::string OutputError;
@@ -106,12 +116,14 @@ int RunParts() {
     FrameParts parts;
     std::string error;
     if (!MeasureFrameParts(size[0], size[1], &parts, &error)) return Fail(error);
-    Figure(AtSize("frame_us", parts.width, parts.height), parts.frameUs, 1);
+    Figure(AtSize("frame_us", parts.width, parts.height), parts.frameUs, 2);
+    Figure(AtSize("clear_us", parts.width, parts.height), parts.clearUs, 2);
     Figure(AtSize("figures_us", parts.width, parts.height), parts.figuresUs, 2);
-    Figure(AtSize("clear_us", parts.width, parts.height), parts.clearUs, 1);
-    Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 1);
+    Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 2);
+    Figure(AtSize("clear_full_us", parts.width, parts.height), parts.clearFullUs, 1);
+    Figure(AtSize("memset_us", parts.width, parts.height), parts.memsetUs, 1);
+    Figure(AtSize("wmemset_us", parts.width, parts.height), parts.wideFillUs, 1);
     Figure(AtSize("fill_us", parts.width, parts.height), parts.fillUs, 1);
-    Figure(AtSize("copy_us", parts.width, parts.height), parts.copyUs, 1);
   }
   return 0;
 }
@@ -138,6 +150,24 @@ int RunLong(long long frames) {
   return 0;
 }
 #endif
+
+// Processor time per presented frame at the display's pace, and what share of one core that is at 60
+// frames a second (a virtual display's rate), so that the share does not depend on the rate reached.
+int RunPaced(double seconds, bool maximised, const std::string& label) {
+  PacedFigures figures;
+  std::string error;
+  if (!RunPacedLoop(seconds, maximised, &figures, &error)) return Fail(error);
+  const std::string suffix = label + (maximised ? "_maximised" : "_default");
+  Figure("paced_client_width_" + suffix, figures.clientWidth);
+  Figure("paced_client_height_" + suffix, figures.clientHeight);
+  Figure("paced_frames_" + suffix, figures.frames);
+  Figure("paced_fps_" + suffix, static_cast<double>(figures.frames) / figures.seconds, 1);
+  Figure("paced_program_ms_per_frame_" + suffix, figures.programMsPerFrame, 3);
+  Figure("paced_servers_read_" + suffix, figures.servers);
+  Figure("paced_server_ms_per_frame_" + suffix, figures.serverMsPerFrame, 3);
+  Figure("paced_core_percent_" + suffix, (figures.programMsPerFrame + figures.serverMsPerFrame) * 60.0 / 10.0, 2);
+  return 0;
+}
 
 int RunLoop(double seconds, const std::string& label) {
   LoopFigures figures;
@@ -184,11 +214,27 @@ int main(int argc, char** argv) {
     }
     loopSeconds = *value;
   }
-  if (const std::string* name = line.Value("--label")) label = *name;
-  if (loopSeconds > 0 && (parts || longRunFrames > 0)) {
-    return ReportFailure(Tool, ExitUsage, "--loop goes alone: it draws on the display, the others on none (see --help)");
+  double pacedSeconds = 0;
+  if (const std::string* seconds = line.Value("--paced")) {
+    const auto value = ParseSeconds(*seconds);
+    if (!value) {
+      return ReportFailure(Tool, ExitUsage,
+                           "--paced: SECONDS is a decimal number above 0 and below 3600, got " + Quoted(*seconds) +
+                               " (see --help)");
+    }
+    pacedSeconds = *value;
   }
-  const bool defaults = !parts && longRunFrames == 0 && loopSeconds == 0;
+  const bool maximised = line.Has("--maximised");
+  if (const std::string* name = line.Value("--label")) label = *name;
+  const bool onDisplay = loopSeconds > 0 || pacedSeconds > 0;
+  if ((onDisplay && (parts || longRunFrames > 0)) || (loopSeconds > 0 && pacedSeconds > 0)) {
+    return ReportFailure(Tool, ExitUsage,
+                         "--loop and --paced go alone: they draw on the display, the others on none (see --help)");
+  }
+  if (maximised && pacedSeconds == 0) {
+    return ReportFailure(Tool, ExitUsage, "--maximised belongs to --paced (see --help)");
+  }
+  const bool defaults = !parts && longRunFrames == 0 && !onDisplay;
 
 #if BREVANDIL_BENCH_OWN_LAYER
   if (defaults || parts || longRunFrames > 0) UseHeadlessDisplay();  // hidden windows and the long run
@@ -203,5 +249,6 @@ int main(int argc, char** argv) {
   }
 #endif
   if (OutputError.empty() && loopSeconds > 0 && RunLoop(loopSeconds, label) != 0) return ExitFailed;
+  if (OutputError.empty() && pacedSeconds > 0 && RunPaced(pacedSeconds, maximised, label) != 0) return ExitFailed;
   return OutputError.empty() ? ExitDone : Fail(OutputError);
 }

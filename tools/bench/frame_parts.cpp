@@ -1,7 +1,11 @@
 #include "tools/bench/frame_parts.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <limits>
 #include <vector>
 
 #include "platform/windows_api.h"
@@ -42,7 +46,9 @@ void DrawLines() {
 }  // namespace
 
 bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* error) {
-  if (!OpenBenchDevice(BenchWindowRequest{WS_POPUP, 0, 0, width, height, false}, error)) return false;
+  BenchWindowRequest request{WS_POPUP, 0, 0, width, height, false};
+  request.lockableBackBuffer = true;  // the fill goes into the back buffer itself
+  if (!OpenBenchDevice(request, error)) return false;
   int bufferWidth = 0;
   int bufferHeight = 0;
   BenchBackBufferSize(&bufferWidth, &bufferHeight);
@@ -60,26 +66,78 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     DrawFrame();
     AdvanceSpin();
   });
-  parts->figuresUs = MicrosecondsPerCall(UploadFigures);
-  parts->clearUs = MicrosecondsPerCall([] { Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0); });
-  parts->linesUs = MicrosecondsPerCall([] {
-    DrawLines();
-    AdvanceSpin();
-  });
+  // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
+  // frame before it drew.
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * 1e6;
+  };
+  parts->clearUs = parts->figuresUs = parts->linesUs = std::numeric_limits<double>::infinity();
+  constexpr int Rounds = 25;
+  constexpr int FramesPerRound = 200;
+  for (int round = 0; round < Rounds; ++round) {
+    double clear = 0;
+    double figures = 0;
+    double lines = 0;
+    for (int frame = 0; frame < FramesPerRound; ++frame) {
+      const auto start = Clock::now();
+      Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
+      const auto cleared = Clock::now();
+      UploadFigures();
+      const auto uploaded = Clock::now();
+      DrawLines();
+      const auto drawn = Clock::now();
+      AdvanceSpin();
+      clear += since(start, cleared);
+      figures += since(cleared, uploaded);
+      lines += since(uploaded, drawn);
+    }
+    parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
+    parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
+    parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
+  }
+  // A clear that must write every pixel (two colours in turn: the device can know nothing that spares
+  // it one) and the C library's fills of the same back buffer, the machine's speed of writing memory,
+  // in turns, so that both meet the same moments of the rest of the machine; each its best.
+  IDirect3DSurface9* backBuffer = nullptr;
+  Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  D3DCOLOR color = ClearColor;
+  parts->clearFullUs = parts->memsetUs = parts->wideFillUs = std::numeric_limits<double>::infinity();
+  for (int turn = 0; turn < 5; ++turn) {
+    parts->clearFullUs = std::min(parts->clearFullUs, MicrosecondsPerCall(
+                                                          [&color] {
+                                                            color ^= 1u;
+                                                            Device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+                                                          },
+                                                          0.02, 5));
+    D3DLOCKED_RECT locked = {};
+    if (backBuffer == nullptr || FAILED(backBuffer->LockRect(&locked, nullptr, 0))) {
+      *error = "cannot lock the back buffer";
+      if (backBuffer != nullptr) backBuffer->Release();
+      CloseBenchDevice();
+      return false;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(height);
+    parts->memsetUs = std::min(parts->memsetUs, MicrosecondsPerCall(
+                                                    [&] {
+                                                      std::memset(locked.pBits, 0, bytes);
+                                                      KeepMemory(locked.pBits);
+                                                    },
+                                                    0.02, 5));
+    // Its wide fill takes another road for large sizes (through the caches, where memset may go
+    // round them), and it is the faster one on some machines: the limit is the faster of the two.
+    auto* const wide = static_cast<wchar_t*>(locked.pBits);
+    parts->wideFillUs = std::min(parts->wideFillUs, MicrosecondsPerCall(
+                                                        [&] {
+                                                          std::wmemset(wide, 0, bytes / sizeof(wchar_t));
+                                                          KeepMemory(wide);
+                                                        },
+                                                        0.02, 5));
+    backBuffer->UnlockRect();
+  }
+  backBuffer->Release();
   CloseBenchDevice();
   SpinDegrees = 0;
-
-  const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  std::vector<std::uint32_t> source(pixelCount, 0xFF102030u);
-  std::vector<std::uint32_t> target(pixelCount, 0);
-  // The C library's fill: the machine's speed of writing memory, whatever the value.
-  parts->fillUs = MicrosecondsPerCall([&] {
-    std::memset(target.data(), 0, pixelCount * sizeof(std::uint32_t));
-    KeepMemory(target.data());
-  });
-  parts->copyUs = MicrosecondsPerCall([&] {
-    std::memcpy(target.data(), source.data(), pixelCount * sizeof(std::uint32_t));
-    KeepMemory(target.data());
-  });
+  parts->fillUs = std::min(parts->memsetUs, parts->wideFillUs);
   return true;
 }

@@ -1,0 +1,176 @@
+#include "platform/d3d9/lit_pixels.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+namespace d3d9_layer {
+
+namespace {
+
+// The log starts small and grows, up to this, each time a frame overflowed it: past about a quarter of
+// the buffer, writing every pixel in order costs no more than writing the logged ones at random.
+constexpr std::size_t FirstLogCapacity = 16384;
+constexpr std::size_t LargestLogCapacity = std::size_t{1} << 20;
+
+}  // namespace
+
+// wchar_t is 32 bits wide here, and the C library's wide fill as fast as its byte fill.
+void FillPixels(std::uint32_t* pixels, std::size_t count, std::uint32_t color) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+  std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(color), count);
+}
+
+LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t color)
+    : width_(width),
+      height_(height),
+      pitch_(width),
+      color_(color),
+      entries_(FirstLogCapacity),
+      log_{entries_.data(), 0, entries_.size(), false},
+      tilesWide_((width + TileSide - 1) / TileSide),
+      tilesHigh_((height + TileSide - 1) / TileSide),
+      tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0) {}
+
+void LitPixels::TouchLogged() {
+  for (std::size_t index = presentedCount_; index < log_.count; ++index) {
+    const std::uint32_t entry = entries_[index];
+    tiles_[(entry >> 16) / TileSide * tilesWide_ + (entry & 0xFFFFu) / TileSide] = 1;
+  }
+  presentedCount_ = log_.count;
+}
+
+void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
+  if (known_ && !log_.overflowed && color == color_) {
+    presentedCount_ = 0;  // every logged pixel changes back now, whenever it was lit
+    TouchLogged();
+    for (std::size_t index = 0; index < log_.count; ++index) {
+      const std::uint32_t entry = entries_[index];
+      pixels[(entry >> 16) * pitch_ + (entry & 0xFFFFu)] = color;
+    }
+  } else {
+    FillPixels(pixels, pitch_ * height_, color);
+    TouchAll();
+    if (log_.overflowed && entries_.size() < LargestLogCapacity) {
+      entries_.assign(std::min(entries_.size() * 4, LargestLogCapacity), 0);
+      log_.entries = entries_.data();
+      log_.capacity = entries_.size();
+    }
+  }
+  known_ = true;
+  color_ = color;
+  log_.count = 0;
+  log_.overflowed = false;
+  presentedCount_ = 0;
+}
+
+void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32_t color) {
+  if (left >= right || top >= bottom) return;
+  if (known_ && color == color_) {
+    // Still that colour but for logged pixels: a logged pixel in the rectangle is written back in vain.
+    for (auto row = static_cast<std::uint32_t>(top / TileSide); row <= static_cast<std::uint32_t>((bottom - 1) / TileSide); ++row) {
+      std::uint8_t* tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
+      std::fill(tile + left / TileSide, tile + (right - 1) / TileSide + 1, std::uint8_t{1});
+    }
+    return;
+  }
+  Forget();
+}
+
+void LitPixels::Forget() {
+  known_ = false;
+  TouchAll();
+}
+
+void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all) {
+  rects->clear();
+  *all = allTouched_ || !known_ || log_.overflowed || (exact && presented_.empty());
+  if (*all || !exact) {
+    // The copy is kept only while it is looked at: it must be the picture presented last, or nothing.
+    if (exact) {
+      presented_.assign(pixels, pixels + pitch_ * height_);
+    } else {
+      presented_.clear();
+    }
+  }
+  if (*all) return;
+  TouchLogged();
+  // A touched tile that holds what was presented is no change; one that differs is kept as the new picture.
+  for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
+    const std::uint32_t top = row * TileSide;
+    const std::uint32_t rows = std::min(TileSide, height_ - top);
+    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
+      std::uint8_t& tile = tiles_[static_cast<std::size_t>(row) * tilesWide_ + column];
+      if (tile == 0) continue;
+      const std::uint32_t left = column * TileSide;
+      const std::uint32_t columns = std::min(TileSide, width_ - left);
+      bool same = true;
+      for (std::uint32_t y = top; y < top + rows; ++y) {
+        const std::uint32_t* now = pixels + y * pitch_ + left;
+        std::uint32_t* shown = presented_.data() + y * pitch_ + left;
+        std::uint32_t differ = 0;
+        for (std::uint32_t x = 0; x < columns; ++x) differ |= now[x] ^ shown[x];
+        if (differ != 0) {
+          same = false;
+          std::copy(now, now + columns, shown);
+        }
+      }
+      if (same) tile = 0;
+    }
+  }
+  // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
+  // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
+  // taken again; one band over everything with too many runs still is presented whole.
+  std::vector<std::uint8_t> band(tilesWide_);
+  std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
+  std::vector<std::size_t> reaching;
+  for (std::uint32_t bandRows = 1;; bandRows *= 2) {
+    rects->clear();
+    open.clear();
+    for (std::uint32_t first = 0; first < tilesHigh_ && rects->size() <= MaxChangedRects; first += bandRows) {
+      const std::uint32_t last = std::min(first + bandRows, tilesHigh_);
+      std::fill(band.begin(), band.end(), std::uint8_t{0});
+      for (std::uint32_t row = first; row < last; ++row) {
+        const std::uint8_t* tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
+        for (std::uint32_t column = 0; column < tilesWide_; ++column) band[column] |= tile[column];
+      }
+      const auto top = static_cast<LONG>(first * TileSide);
+      const auto bottom = static_cast<LONG>(std::min(last * TileSide, height_));
+      reaching.clear();
+      for (std::uint32_t column = 0; column < tilesWide_;) {
+        if (band[column] == 0) {
+          ++column;
+          continue;
+        }
+        std::uint32_t end = column;
+        while (end < tilesWide_ && band[end] != 0) ++end;
+        const auto left = static_cast<LONG>(column * TileSide);
+        const auto right = static_cast<LONG>(std::min(end * TileSide, width_));
+        const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t index) {
+          return (*rects)[index].left == left && (*rects)[index].right == right;
+        });
+        if (above != open.end()) {
+          (*rects)[*above].bottom = bottom;
+          reaching.push_back(*above);
+        } else {
+          reaching.push_back(rects->size());
+          rects->push_back(RECT{left, top, right, bottom});
+        }
+        column = end;
+      }
+      open.swap(reaching);
+    }
+    if (rects->size() <= MaxChangedRects) return;
+    if (bandRows >= tilesHigh_) break;
+  }
+  rects->clear();
+  *all = true;
+}
+
+void LitPixels::PresentedFrame() {
+  std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
+  allTouched_ = false;
+  presentedCount_ = log_.count;
+}
+
+}  // namespace d3d9_layer

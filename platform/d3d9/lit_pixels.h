@@ -1,0 +1,84 @@
+// What the device knows of its back buffer between clears and between presentations, so that neither
+// has to touch every pixel when a frame lights a few thousand of them.
+//
+//   * Since the last clear: while the picture is known to be one colour but for the pixels that lines
+//     lit since (each one logged, in the order lit), a clear to that colour need only write those pixels
+//     back. Any write the device cannot follow (a locked back buffer, a clear of part of it in another
+//     colour, more pixels than the log holds) forgets the colour, and the next clear fills everything.
+//   * Since the last presentation: which tiles of the back buffer may differ from the picture presented
+//     last, as a short list of rectangles for the window to take again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace d3d9_layer {
+
+// Where the rasteriser logs what it lights: the pixel (x, y) as y << 16 | x.
+struct LitLog {
+  std::uint32_t* entries;
+  std::size_t count;
+  std::size_t capacity;
+  bool overflowed;  // a line did not fit: the log no longer holds every lit pixel
+};
+
+// `count` pixels from `pixels` on set to `colour`, at the speed of the C library's fill.
+void FillPixels(std::uint32_t* pixels, std::size_t count, std::uint32_t color);
+
+inline constexpr std::uint32_t LitEntry(std::uint32_t x, std::uint32_t y) { return y << 16 | x; }
+
+class LitPixels {
+ public:
+  // A back buffer of this size, every pixel `colour`.
+  LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t color);
+
+  // The log for the next lines, or nullptr while the picture's colour is not known.
+  LitLog* Log() { return known_ ? &log_ : nullptr; }
+
+  // Clears all of the back buffer to `colour`: only the logged pixels when the rest is that colour
+  // already, else every pixel. Either way the picture is `colour` throughout afterwards.
+  void ClearAll(std::uint32_t* pixels, std::uint32_t color);
+  // The rectangle [left, right) × [top, bottom), within the buffer, was filled with `colour`.
+  void Filled(long left, long top, long right, long bottom, std::uint32_t color);
+  // Something wrote pixels that the device did not see.
+  void Forget();
+
+  // The rectangles, at most MaxChangedRects, that hold every pixel of `pixels` that differs from the
+  // picture presented last; `all` is set instead when that cannot be told. With `exact`, tiles that were
+  // written but hold what was presented are left out, which takes a look at a copy of that picture:
+  // worth it when every pixel of the back buffer becomes many on the screen. Then either
+  // PresentedFrame or PresentFailed.
+  void Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all);
+  // The picture that Changes looked at was presented, or not.
+  void PresentedFrame();
+  void PresentFailed() { TouchAll(); }
+
+  static constexpr std::size_t MaxChangedRects = 128;
+  static constexpr std::uint32_t TileSide = 8;
+
+ private:
+  void TouchLogged();
+  void TouchAll() { allTouched_ = true; }
+
+  std::uint32_t width_;
+  std::uint32_t height_;
+  std::size_t pitch_;
+  bool known_ = true;
+  std::uint32_t color_;
+  std::vector<std::uint32_t> entries_;
+  LitLog log_;
+  std::size_t presentedCount_ = 0;  // logged pixels that the last presentation showed already
+  // Touched since the last presentation: tiles of TileSide × TileSide pixels, row by row.
+  std::uint32_t tilesWide_;
+  std::uint32_t tilesHigh_;
+  std::vector<std::uint8_t> tiles_;
+  bool allTouched_ = true;  // nothing was presented yet
+  // The picture presented last, for telling a tile that was written from one that changed: a line drawn
+  // again where it was, over a clear, changes nothing on the screen. Made at the first presentation.
+  std::vector<std::uint32_t> presented_;
+};
+
+}  // namespace d3d9_layer
