@@ -336,8 +336,9 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
   return false;
 }
 
+// The canvas takes the whole frame each time: putting an image on it costs the same for a part.
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace) {
+                   bool waitForRetrace, const FrameChanges& /*changes*/) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > LargestSide ||
       height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 || pitch % 4 != 0 ||

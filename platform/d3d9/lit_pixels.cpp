@@ -68,9 +68,12 @@ void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32
   if (left >= right || top >= bottom) return;
   if (known_ && color == color_) {
     // Still that colour but for logged pixels: a logged pixel in the rectangle is written back in vain.
-    for (auto row = static_cast<std::uint32_t>(top / TileSide); row <= static_cast<std::uint32_t>((bottom - 1) / TileSide); ++row) {
-      std::uint8_t* tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
-      std::fill(tile + left / TileSide, tile + (right - 1) / TileSide + 1, std::uint8_t{1});
+    // The rectangle lies on the target: no side is negative.
+    const auto first = static_cast<std::size_t>(left) / TileSide;
+    const auto last = static_cast<std::size_t>(right - 1) / TileSide;
+    for (auto row = static_cast<std::size_t>(top) / TileSide; row <= static_cast<std::size_t>(bottom - 1) / TileSide; ++row) {
+      std::uint8_t* tile = tiles_.data() + row * tilesWide_;
+      std::fill(tile + first, tile + last + 1, std::uint8_t{1});
     }
     return;
   }
