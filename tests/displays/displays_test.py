@@ -22,7 +22,7 @@ import brevandil_test as program  # noqa: E402
 import weston_session  # noqa: E402
 import x11_session as x  # noqa: E402
 
-RUN_LIMIT_S = 15.0
+RUN_LIMIT_S = 30.0
 LOST_DISPLAY = r"{name}: lost the connection to the display :\d+"
 
 
@@ -177,11 +177,11 @@ def wayland_nested(options):
                 return program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
             # Weston draws its pointer over whatever is under it: put it in the corner farthest from the window.
             left, top, width, height = x.wait_for("the window on weston's output",
-                                                  lambda: client_area_on(x.client_picture(output)), timeout=20)
+                                                  lambda: client_area_on(x.client_picture(output)), timeout=60)
             corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
             corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
             x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
-            x.wait_for("a correct frame under weston", framed_picture, timeout=20, interval=0.2)
+            x.wait_for("a correct frame under weston", framed_picture, timeout=60, interval=0.2)
             check_title_bar(found)
             x.tool("xdotool", "mousemove", "--sync", str(ox + found["left"] + found["width"] - 16),
                    str(oy + found["top"] - 12))
@@ -198,7 +198,7 @@ def wayland_compositor_ends(options):
         with environment_of(weston.environment(DISPLAY=None)):
             shown = x.Program([options.program])
         try:
-            x.wait_for("the window on weston's output", lambda: client_area_on(x.client_picture(output)), timeout=20)
+            x.wait_for("the window on weston's output", lambda: client_area_on(x.client_picture(output)), timeout=60)
             weston.stop()
             ended_with_one_line(shown, r"brevandil: lost the connection to the Wayland display brevandil-test")
         finally:

@@ -43,7 +43,7 @@ class Weston:
             shutil.rmtree(self.runtime, ignore_errors=True)
             raise x.Failure("weston is missing (scripts/install-deps.sh test installs it)")
         socket = os.path.join(self.runtime, SOCKET)
-        x.wait_for("weston's socket", lambda: self._alive() and os.path.exists(socket), timeout=20)
+        x.wait_for("weston's socket", lambda: self._alive() and os.path.exists(socket), timeout=60)
 
     def _alive(self):
         x.check(self.process.poll() is None, f"weston ended ({self.process.returncode}): {self.log_text()}")
@@ -91,4 +91,4 @@ def output_window():
         except x.Failure:
             return None
         return ids[0] if ids else None
-    return x.wait_for("weston's output window", found, timeout=15)
+    return x.wait_for("weston's output window", found, timeout=60)

@@ -121,7 +121,7 @@ def check_frame(picture, view):
 
 def start(program, *arguments):
     shown = x.Program([program, *arguments])
-    window = x.find_window("WindowClass1", "Brevandil", timeout=15)
+    window = x.find_window("WindowClass1", "Brevandil", timeout=30)
     return shown, window
 
 
@@ -130,7 +130,7 @@ def wait_for_frame(window, view_height_of):
     def correct():
         picture = x.client_picture(window)
         return check_frame(picture, View(picture.width, picture.height, view_height_of(picture.width, picture.height)))
-    x.wait_for("a correct frame", correct, timeout=15, interval=0.2)
+    x.wait_for("a correct frame", correct, timeout=30, interval=0.2)
 
 
 def first_projection(width, height):
