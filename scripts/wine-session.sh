@@ -36,7 +36,7 @@ here=$(dirname "$0")
 # shellcheck source=lib/bounded-run.sh
 . "$here/lib/bounded-run.sh"
 
-for tool in Xvfb wine wineboot wineserver; do
+for tool in Xvfb wine wineboot wineserver x86_64-w64-mingw32-gcc; do
   command -v "$tool" >/dev/null || { echo "wine-session.sh: $tool is missing; run scripts/install-deps.sh windows" >&2; exit 2; }
 done
 
@@ -88,6 +88,12 @@ bounded_run_more_pids() {
     { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && basename "$(dirname "$environ")"
   done
 }
+
+# The Windows parent that every program of the session runs under, so that its exit code is read as
+# Windows keeps it (scripts/lib/exit_reporter.c says why).
+x86_64-w64-mingw32-gcc -municode -O2 -o "$session/exit_reporter.exe" "$here/lib/exit_reporter.c" ||
+  { echo "wine-session.sh: cannot build the exit reporter" >&2; exit 1; }
+export BREVANDIL_WINE_EXIT_REPORTER=$session/exit_reporter.exe BREVANDIL_WINE_SESSION_DIR=$session
 
 export BREVANDIL_WINE_SESSION=1
 status=0

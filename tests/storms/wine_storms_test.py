@@ -35,12 +35,24 @@ def resident_kb(pid):
 
 
 def program_pid(session):
-    """The process that runs brevandil.exe: wine-run.sh execs wine, which becomes the program itself."""
-    name = os.path.basename(session.program.args[1])
+    """The process that runs brevandil.exe in this session. wine-run.sh starts it through a Windows parent,
+    and Wine gives the program a process of its own: the one whose command line names the program and
+    whose Wine prefix is the session's."""
+    name = os.path.basename(session.program.args[1]).lower()
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
     for _ in range(100):
-        with open(f"/proc/{session.program.pid}/cmdline", "rb") as cmdline:
-            if name.encode() in cmdline.read():
-                return session.program.pid
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                    first = cmdline.read().split(b"\0")[0].split(b" ")[0].decode(errors="replace").lower()
+                with open(f"/proc/{entry}/environ", "rb") as environ:
+                    in_session = prefix in environ.read().split(b"\0")
+            except OSError:
+                continue
+            if in_session and first.replace("/", "\\").endswith("\\" + name):
+                return int(entry)
         time.sleep(0.1)
     raise windows.Failure(f"no process of {name}")
 

@@ -203,8 +203,9 @@ class Session:
             raise Failure(f"{label}: the program ended early, exit code {self.program.returncode}")
 
     def end(self):
+        # wine-run.sh ends the program with its Windows parent on TERM; a KILL would end only the script.
         if self.program.poll() is None:
-            self.program.kill()
+            self.program.terminate()
             self.program.wait()
 
 
