@@ -181,8 +181,12 @@ def wayland_nested(options):
             corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
             corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
             x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
-            x.wait_for("a correct frame under weston", framed_picture, timeout=60, interval=0.2)
-            check_title_bar(found)
+            # The decoration is drawn on its own, after the client area may already show: wait for both.
+            def framed_and_titled():
+                framed_picture()
+                check_title_bar(found)
+                return True
+            x.wait_for("a correct frame under weston, with its title bar", framed_and_titled, timeout=60, interval=0.2)
             x.tool("xdotool", "mousemove", "--sync", str(ox + found["left"] + found["width"] - 16),
                    str(oy + found["top"] - 12))
             x.tool("xdotool", "click", "1")

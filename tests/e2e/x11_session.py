@@ -22,7 +22,7 @@ def check(condition, message):
         raise Failure(message)
 
 
-def tool(*args, timeout=10):
+def tool(*args, timeout=30):
     """Runs an X tool and returns its standard output; a tool that fails is a failed check."""
     try:
         done = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
