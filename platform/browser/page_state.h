@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/utf8_text.h"
 #include "platform/user32/user32.h"
 
 namespace page_layer {
@@ -83,6 +84,6 @@ void AwaitPageEvent();
 void DropPostedMessages(HWND hwnd);
 
 // Window text arrives as wchar_t, 32 bits here; the page takes UTF-8.
-std::string ToUtf8(const std::wstring& text);
+using layer_text::ToUtf8;
 
 }  // namespace page_layer

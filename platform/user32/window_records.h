@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/utf8_text.h"
 #include "platform/user32/user32.h"
 
 namespace user32_layer {
@@ -158,7 +159,7 @@ void PumpDisplayEvents();
 void DropPostedMessages(HWND hwnd);
 
 // Text.
-std::string ToUtf8(const std::wstring& text);
+using layer_text::ToUtf8;
 std::wstring CopyWide(LPCWSTR text);
 
 ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module);

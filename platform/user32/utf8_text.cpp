@@ -1,11 +1,6 @@
-// Window text to UTF-8, for the page's title. Text that was UTF-16 before it was widened keeps its
-// surrogate pairs: they are joined; a lone surrogate becomes U+FFFD.
+#include "platform/user32/utf8_text.h"
 
-#include <string>
-
-#include "platform/browser/page_state.h"
-
-namespace page_layer {
+namespace layer_text {
 
 namespace {
 
@@ -39,6 +34,7 @@ std::string ToUtf8(const std::wstring& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = static_cast<char32_t>(text[i]);
+    // Text that was UTF-16 before it was widened keeps its surrogate pairs: join them.
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(static_cast<char32_t>(text[i + 1]))) {
       const char32_t low = static_cast<char32_t>(text[++i]);
       c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
@@ -50,4 +46,4 @@ std::string ToUtf8(const std::wstring& text) {
   return out;
 }
 
-}  // namespace page_layer
+}  // namespace layer_text
