@@ -12,14 +12,8 @@ import sys
 import threading
 import time
 
-
-class Failure(Exception):
-    """A check that did not hold; the message says what was seen."""
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_checks import Failure, check, screenshot  # noqa: E402,F401  (the tests reach them as x.*)
 
 
 def tool(*args, timeout=30):
@@ -168,54 +162,6 @@ def outer_geometry(window_id):
     x, y, width, height = client_geometry(window_id)
     left, right, top, bottom = frame_extents(window_id)
     return (x - left, y - top, width + left + right, height + top + bottom)
-
-
-class Picture:
-    """A screen area as rows of (r, g, b)."""
-
-    def __init__(self, width, height, data):
-        self.width = width
-        self.height = height
-        self.data = data
-
-    def at(self, x, y):
-        offset = (y * self.width + x) * 3
-        return tuple(self.data[offset:offset + 3])
-
-    def crop(self, x, y, width, height):
-        rows = bytearray()
-        for row in range(y, y + height):
-            start = (row * self.width + x) * 3
-            rows += self.data[start:start + width * 3]
-        return Picture(width, height, bytes(rows))
-
-    def colors(self):
-        return {self.data[i:i + 3] for i in range(0, len(self.data), 3)}
-
-    def save(self, path):
-        with open(path, "wb") as out:
-            out.write(f"P6\n{self.width} {self.height}\n255\n".encode() + self.data)
-
-
-def screenshot():
-    """The whole screen, read with ImageMagick's import."""
-    raw = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True, timeout=20)
-    check(raw.returncode == 0, f"import failed: {raw.stderr.decode(errors='replace').strip()}")
-    data = raw.stdout
-    # P6 header: magic, width, height, maximum, each followed by white space.
-    fields = []
-    position = 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        start = position
-        while not data[position:position + 1].isspace():
-            position += 1
-        fields.append(data[start:position])
-    position += 1
-    check(fields[0] == b"P6" and fields[3] == b"255", "import did not give an 8-bit PPM")
-    width, height = int(fields[1]), int(fields[2])
-    return Picture(width, height, data[position:position + width * height * 3])
 
 
 def client_picture(window_id):

@@ -16,6 +16,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import brevandil_test as program  # noqa: E402
 import x11_session as x  # noqa: E402
+from program_checks import check_growth, settled_resident_kb  # noqa: E402
 
 # The screen of scripts/e2e-display.sh is 1280 x 1024.
 STORM_SIZES = [(1, 1), (3000, 2400), (200, 700), (1000, 300), (640, 480), (1279, 1023), (2, 900), (900, 2),
@@ -25,20 +26,6 @@ FINAL_SIZE = (700, 500)
 # texture (800 x 600 x 4 bytes) or a window's worth of SDL state would show many times over.
 GROWTH_LIMIT_KB = 4 * 1024
 CLOSE_LIMIT_S = 30.0
-
-
-def resident_kb(process):
-    with open(f"/proc/{process.pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise x.Failure("no VmRSS for the program")
-
-
-def settled_rss(process, seconds=1.0):
-    """The resident size once the loop has run on for a moment after the last change."""
-    time.sleep(seconds)
-    return resident_kb(process)
 
 
 def resize_storm(window, count):
@@ -62,12 +49,6 @@ def close_within_limit(shown, window):
     print(f"the program ended {time.monotonic() - asked:.2f} s after the close")
 
 
-def check_growth(before, after, what):
-    x.check(after - before <= GROWTH_LIMIT_KB,
-            f"the resident size grew from {before} kB to {after} kB over {what}")
-    print(f"resident size {before} kB before {what}, {after} kB after")
-
-
 def resizes(path):
     shown, window = program.start(path)
     try:
@@ -75,13 +56,13 @@ def resizes(path):
         # A first, short storm brings the process to its working size (caches, the largest window surface).
         resize_storm(window, len(STORM_SIZES))
         settle_at(window, FINAL_SIZE)
-        before = settled_rss(shown.process)
+        before = settled_resident_kb(shown.process.pid)
 
         resize_storm(window, 200)
         settle_at(window, FINAL_SIZE)
         program.wait_for_frame(window, program.client_projection)
         x.check(shown.running(), "the program ended during the storm")
-        check_growth(before, settled_rss(shown.process), "200 resizes")
+        check_growth(before, settled_resident_kb(shown.process.pid), "200 resizes", GROWTH_LIMIT_KB)
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()
@@ -94,7 +75,7 @@ def minimise_cycles(path):
         program.wait_for_frame(window, program.first_projection)
         settle_at(window, FINAL_SIZE)
         program.wait_for_frame(window, program.client_projection)
-        before = settled_rss(shown.process)
+        before = settled_resident_kb(shown.process.pid)
 
         for cycle in range(50):
             x.minimise(window)
@@ -104,7 +85,7 @@ def minimise_cycles(path):
         x.check(tuple(x.client_geometry(window)[2:]) == FINAL_SIZE, "restoring changed the size")
         program.wait_for_frame(window, program.client_projection)
         x.check(shown.running(), "the program ended during the cycles")
-        check_growth(before, settled_rss(shown.process), "50 minimise and restore cycles")
+        check_growth(before, settled_resident_kb(shown.process.pid), "50 minimise and restore cycles", GROWTH_LIMIT_KB)
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()

@@ -18,20 +18,13 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
 import program_test as windows  # noqa: E402
+from program_checks import Failure, check, check_growth, settled_resident_kb  # noqa: E402
 
 FINAL_SIZE = (700, 500)
 # About 20 kB a resize, as on Linux: a resize that leaked a frame's worth of memory would show many times over.
 GROWTH_LIMIT_KB = 4 * 1024
 # A close that has not ended the program by then is a hang; anything shorter is only a loaded machine.
 CLOSE_LIMIT_S = 30.0
-
-
-def resident_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    raise windows.Failure("no VmRSS for the program")
 
 
 def program_pid(session):
@@ -54,27 +47,22 @@ def program_pid(session):
             if in_session and first.replace("/", "\\").endswith("\\" + name):
                 return int(entry)
         time.sleep(0.1)
-    raise windows.Failure(f"no process of {name}")
+    raise Failure(f"no process of {name}")
 
 
 def storm(session, arguments, *command):
     run = subprocess.run([session.wine_run, arguments.storm_probe, windows.CLASS_NAME, windows.TITLE, *command],
                          stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
     if run.returncode != 0:
-        raise windows.Failure(f"storm_probe {' '.join(command)}: exit {run.returncode}: {run.stderr.strip()}")
+        raise Failure(f"storm_probe {' '.join(command)}: exit {run.returncode}: {run.stderr.strip()}")
     return run.stdout.strip()
-
-
-def settled_rss(pid):
-    time.sleep(1.0)
-    return resident_kb(pid)
 
 
 def expect_final_picture(session, label):
     state = session.probe("find", "30000")
-    windows.expect((state["right"] - state["left"], state["bottom"] - state["top"]) == FINAL_SIZE,
+    check((state["right"] - state["left"], state["bottom"] - state["top"]) == FINAL_SIZE,
                    f"{label}: the window is {state['right'] - state['left']} x {state['bottom'] - state['top']}")
-    session.expect_picture(label, windows.View(state, state["client_width"], state["client_height"]))
+    session.expect_picture(label, state)
 
 
 def close_promptly(session):
@@ -83,15 +71,10 @@ def close_promptly(session):
     try:
         code = session.program.wait(timeout=CLOSE_LIMIT_S)
     except subprocess.TimeoutExpired:
-        raise windows.Failure(f"the program did not end within {CLOSE_LIMIT_S:.0f} s of closing its window")
+        raise Failure(f"the program did not end within {CLOSE_LIMIT_S:.0f} s of closing its window")
     took = time.monotonic() - asked
-    windows.expect(code == 0, f"the program ended with exit code {code}, expected 0")
+    check(code == 0, f"the program ended with exit code {code}, expected 0")
     print(f"closed; the program ended with 0 after {took:.1f} s")
-
-
-def check_growth(before, after, what):
-    print(f"resident size {before} kB before {what}, {after} kB after")
-    windows.expect(after - before <= GROWTH_LIMIT_KB, f"the resident size grew from {before} kB to {after} kB over {what}")
 
 
 def resizes(session, arguments):
@@ -99,10 +82,10 @@ def resizes(session, arguments):
     session.probe("find", "30000")
     storm(session, arguments, "resizes", "12", *map(str, FINAL_SIZE))  # to its working size first
     expect_final_picture(session, "warmed")
-    before = settled_rss(pid)
+    before = settled_resident_kb(pid)
     print(storm(session, arguments, "resizes", "200", *map(str, FINAL_SIZE)))
     expect_final_picture(session, "after_resizes")
-    check_growth(before, settled_rss(pid), "200 resizes")
+    check_growth(before, settled_resident_kb(pid), "200 resizes", GROWTH_LIMIT_KB)
     close_promptly(session)
 
 
@@ -111,24 +94,24 @@ def minimise_cycles(session, arguments):
     session.probe("find", "30000")
     session.probe("resize", *map(str, FINAL_SIZE))
     expect_final_picture(session, "sized")
-    before = settled_rss(pid)
+    before = settled_resident_kb(pid)
     print(storm(session, arguments, "minimise-cycles", "50"))
     expect_final_picture(session, "after_cycles")
-    check_growth(before, settled_rss(pid), "50 minimise and restore cycles")
+    check_growth(before, settled_resident_kb(pid), "50 minimise and restore cycles", GROWTH_LIMIT_KB)
     close_promptly(session)
 
 
 def close_during_resizes(session, arguments):
     state = session.probe("find", "30000")
-    session.expect_picture("shown", windows.View(state, 800, 600))
+    session.expect_picture("shown", state, 800, 600)
     asked = time.monotonic()
     print(storm(session, arguments, "close-during-resizes", "50"))
     try:
         code = session.program.wait(timeout=30)
     except subprocess.TimeoutExpired:
-        raise windows.Failure("the program did not end within 30 s of the close in the storm")
+        raise Failure("the program did not end within 30 s of the close in the storm")
     took = time.monotonic() - asked
-    windows.expect(code == 0, f"the program ended with exit code {code}, expected 0")
+    check(code == 0, f"the program ended with exit code {code}, expected 0")
     print(f"the program ended with 0, {took:.1f} s after the storm began")
 
 
@@ -147,7 +130,7 @@ def main():
     session = windows.Session(arguments)
     try:
         CASES[arguments.case](session, arguments)
-    except (windows.Failure, subprocess.SubprocessError, OSError) as error:
+    except (Failure, subprocess.SubprocessError, OSError) as error:
         print(f"FAILED {arguments.case}: {error}", file=sys.stderr)
         return 1
     finally:

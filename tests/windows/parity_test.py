@@ -24,11 +24,13 @@ import argparse
 import concurrent.futures
 import math
 import os
-import re
 import struct
 import subprocess
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from program_checks import Failure, read_png  # noqa: E402
 
 SIZES = [(784, 562), (641, 479)]
 # The upright cone and its first step, the quarter turns, the last frame before the picture repeats, and
@@ -41,116 +43,16 @@ NEAR = 1.0           # every lit pixel has its colour within this distance in th
 EXACT_SHARE = 0.99   # the least share of lit pixels that coincide exactly
 SEARCH_REACH = 12    # farther than this, a pixel counts as having no counterpart at all
 SKIPPED = 77         # ctest's SKIP_RETURN_CODE for this test
-PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
-
-
-class Failure(Exception):
-    pass
 
 
 # ---------------------------------------------------------------------------------------------------
-# PNG, 8 bits per channel, RGB or RGBA, not interlaced: what a capture writes.
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def unfilter(kind, line, previous, bpp):
-    """One scanline, its filter undone against the previous (already undone) one."""
-    if kind == 0:
-        return line
-    out = bytearray(line)
-    n = len(out)
-    if kind == 1:
-        for i in range(bpp, n):
-            out[i] = (out[i] + out[i - bpp]) & 0xFF
-    elif kind == 2:
-        out = bytearray((x + y) & 0xFF for x, y in zip(line, previous))
-    elif kind == 3:
-        for i in range(n):
-            left = out[i - bpp] if i >= bpp else 0
-            out[i] = (out[i] + ((left + previous[i]) >> 1)) & 0xFF
-    elif kind == 4:
-        for i in range(n):
-            if i >= bpp:
-                out[i] = (out[i] + paeth(out[i - bpp], previous[i], previous[i - bpp])) & 0xFF
-            else:
-                out[i] = (out[i] + previous[i]) & 0xFF
-    else:
-        raise Failure(f"unknown PNG filter type {kind}")
-    return bytes(out)
-
-
-def decode_png(data):
-    """Returns (width, height, rows): rows of packed RGB bytes."""
-    if data[:8] != PNG_SIGNATURE:
-        raise Failure("not a PNG file")
-    at = 8
-    header = None
-    compressed = []
-    while at + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        crc = data[at + 8 + length:at + 12 + length]
-        if len(body) != length or len(crc) != 4:
-            raise Failure(f"PNG chunk {kind!r} is cut short")
-        if struct.unpack(">I", crc)[0] != zlib.crc32(kind + body):
-            raise Failure(f"PNG chunk {kind!r} fails its CRC")
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed.append(body)
-        elif kind == b"IEND":
-            break
-        at += 12 + length
-    if header is None:
-        raise Failure("the PNG has no IHDR chunk")
-    width, height, depth, color_type, _, _, interlace = header
-    if depth != 8 or color_type not in (2, 6) or interlace != 0:
-        raise Failure(f"PNG of depth {depth}, colour type {color_type}, interlace {interlace}: "
-                      "expected 8-bit RGB or RGBA, not interlaced")
-    bpp = 3 if color_type == 2 else 4
-    stride = width * bpp
-    raw = zlib.decompress(b"".join(compressed))
-    if len(raw) != height * (stride + 1):
-        raise Failure(f"the PNG's image data holds {len(raw)} bytes, not {height * (stride + 1)}")
-    rows = []
-    previous = bytes(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        line = raw[start + 1:start + 1 + stride]
-        # A row that is all zeros on an all-zero row stays all zeros under every filter.
-        if previous.count(0) == stride and line.count(0) == stride:
-            row = line
-        else:
-            row = unfilter(raw[start], line, previous, bpp)
-        previous = row
-        if bpp == 4:
-            row = b"".join(row[i:i + 3] for i in range(0, stride, 4))
-        rows.append(row)
-    return width, height, rows
-
-
-def lit_pixels(rows):
-    """{(x, y): (r, g, b)} for every pixel that is not black."""
-    lit = {}
-    for y, row in enumerate(rows):
-        for match in re.finditer(rb"[^\x00]", row):
-            x = match.start() // 3
-            if (x, y) not in lit:
-                lit[(x, y)] = tuple(row[3 * x:3 * x + 3])
-    return lit
-
+# PNG out: the picture of a failed comparison.
 
 def encode_png(width, height, rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
     raw = b"".join(b"\x00" + row for row in rows)
-    return (PNG_SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
@@ -235,10 +137,11 @@ def capture(command, path):
 
 
 def picture(data, size, who, label):
-    width, height, rows = decode_png(data)
+    picture = read_png(data)
+    width, height = picture.width, picture.height
     if (width, height) != size:
         raise Failure(f"{label}: {who} picture is {width}x{height}, not {size[0]}x{size[1]}")
-    lit = lit_pixels(rows)
+    lit = {(x, y): color for x, y, color in picture.lit()}
     colors = set(lit.values())
     # A picture without both figures would agree with anything as empty: the comparison must have content.
     if RED not in colors or YELLOW not in colors:
