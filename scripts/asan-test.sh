@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer tier: builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer (preset linux-asan, build/linux-asan) and runs every unit and render test in it; the
-# end-to-end tests (label e2e) are left to the other tiers. Any finding fails the test it occurs in.
+# end-to-end tests (label e2e) and the bench's timed runs (label bench) are left to the other tiers. Any
+# finding fails the test it occurs in.
 # Extra arguments go to ctest, e.g. scripts/asan-test.sh -R RenderTest
 # BREVANDIL_ASAN_BUILD_DIR=/tmp/somewhere builds there instead.
 set -euo pipefail
@@ -17,7 +18,7 @@ source scripts/sanitizer-environment.sh
 sanitizer_environment "$build/lib/libkeep_modules_loaded.so"
 
 status=0
-ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE e2e "$@" ||
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)" --timeout 600 -LE "e2e|bench" "$@" ||
   status=$?
 finished=$(date +%s)
 echo "sanitizer tier: build $((built - started)) s, tests $((finished - built)) s"

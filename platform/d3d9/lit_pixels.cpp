@@ -33,20 +33,29 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0) {}
 
 void LitPixels::TouchLogged() {
-  for (std::size_t index = presentedCount_; index < log_.count; ++index) {
-    const std::uint32_t entry = entries_[index];
-    tiles_[(entry >> 16) / TileSide * tilesWide_ + (entry & 0xFFFFu) / TileSide] = 1;
-  }
+  // In locals: a byte stored into the tiles may alias anything, and the compiler would read every member
+  // again after each one, a stall per pixel.
+  const std::uint32_t* entry = entries_.data() + presentedCount_;
+  const std::uint32_t* const end = entries_.data() + log_.count;
+  std::uint8_t* const tiles = tiles_.data();
+  const std::size_t tilesWide = tilesWide_;
+  for (; entry < end; ++entry) tiles[(*entry >> 16) / TileSide * tilesWide + (*entry & 0xFFFFu) / TileSide] = 1;
   presentedCount_ = log_.count;
 }
 
 void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
   if (known_ && !log_.overflowed && color == color_) {
-    presentedCount_ = 0;  // every logged pixel changes back now, whenever it was lit
-    TouchLogged();
-    for (std::size_t index = 0; index < log_.count; ++index) {
-      const std::uint32_t entry = entries_[index];
-      pixels[(entry >> 16) * pitch_ + (entry & 0xFFFFu)] = color;
+    // Every logged pixel changes back now, whenever it was lit: its tile is touched as it is written.
+    const std::uint32_t* entry = entries_.data();
+    const std::uint32_t* const end = entry + log_.count;
+    std::uint8_t* const tiles = tiles_.data();
+    const std::size_t tilesWide = tilesWide_;
+    const std::size_t pitch = pitch_;
+    for (; entry < end; ++entry) {
+      const std::uint32_t x = *entry & 0xFFFFu;
+      const std::uint32_t y = *entry >> 16;
+      pixels[y * pitch + x] = color;
+      tiles[y / TileSide * tilesWide + x / TileSide] = 1;
     }
   } else {
     FillPixels(pixels, pitch_ * height_, color);

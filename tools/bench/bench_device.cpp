@@ -32,6 +32,7 @@ bool CreateLockableDevice(HWND window, std::string* error) {
   }
   Device->SetRenderState(D3DRS_LIGHTING, FALSE);
   Device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  ApplyClientProjection(window);
   return true;
 }
 

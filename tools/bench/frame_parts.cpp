@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "scene/figures.h"
 #include "scene/spin.h"
 #include "tools/bench/bench_device.h"
+#include "tools/capture/frame_capture.h"
 #include "tools/bench/timing.h"
 
 namespace {
@@ -43,6 +45,39 @@ void DrawLines() {
   Device->EndScene();
 }
 
+// The bench's timed frames are checked against the same frames drawn as brevandil-capture draws them: a
+// bench whose device were set up otherwise (another projection, say) would time another picture, or none.
+constexpr std::int64_t CheckedFrames[] = {0, 90, 185, 300};
+
+bool ReadTimedFrames(std::vector<FramePixels>* frames, std::string* error) {
+  frames->assign(std::size(CheckedFrames), FramePixels{});
+  for (std::size_t index = 0; index < frames->size(); ++index) {
+    SetSpinAfterSteps(CheckedFrames[index]);
+    DrawFrame();
+    if (!ReadRenderTarget(Device, &(*frames)[index])) {
+      *error = "cannot read the timed frame back";
+      return false;
+    }
+  }
+  return true;
+}
+
+// With the bench's device closed.
+bool AreTheProgramsFrames(int width, int height, const std::vector<FramePixels>& frames, std::string* error) {
+  bool same = OpenCapture(width, height, error);
+  for (std::size_t index = 0; same && index < frames.size(); ++index) {
+    FramePixels drawn;
+    same = CaptureFrame(CheckedFrames[index], &drawn, error);
+    if (same && drawn.argb != frames[index].argb) {
+      *error = "the bench's frame " + std::to_string(CheckedFrames[index]) + " at " + std::to_string(width) + "x" +
+               std::to_string(height) + " is not the program's";
+      same = false;
+    }
+  }
+  CloseCapture();
+  return same;
+}
+
 }  // namespace
 
 bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* error) {
@@ -67,14 +102,15 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     AdvanceSpin();
   });
   // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
-  // frame before it drew.
+  // frame before it drew. A round is a whole turn, so that every round draws every angle: a frame's cost
+  // swings with the angle, and a round of part of a turn would count only its cheaper angles.
   using Clock = std::chrono::steady_clock;
   const auto since = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count() * 1e6;
   };
   parts->clearUs = parts->figuresUs = parts->linesUs = std::numeric_limits<double>::infinity();
   constexpr int Rounds = 25;
-  constexpr int FramesPerRound = 200;
+  constexpr int FramesPerRound = 360;
   for (int round = 0; round < Rounds; ++round) {
     double clear = 0;
     double figures = 0;
@@ -95,6 +131,11 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
     parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
     parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
+  }
+  std::vector<FramePixels> timedFrames;
+  if (!ReadTimedFrames(&timedFrames, error)) {
+    CloseBenchDevice();
+    return false;
   }
   // A clear that must write every pixel (two colours in turn: the device can know nothing that spares
   // it one) and the C library's fills of the same back buffer, the machine's speed of writing memory,
@@ -138,6 +179,7 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
   backBuffer->Release();
   CloseBenchDevice();
   SpinDegrees = 0;
+  if (!AreTheProgramsFrames(width, height, timedFrames, error)) return false;
   parts->fillUs = std::min(parts->memsetUs, parts->wideFillUs);
   return true;
 }

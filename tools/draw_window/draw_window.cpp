@@ -52,10 +52,14 @@ bool OpenDrawDevice(HWND window, UINT presentationInterval, std::string* error) 
     ReleaseDirect3D();
     return false;
   }
+  ApplyClientProjection(window);
+  return true;
+}
+
+void ApplyClientProjection(HWND window) {
   RECT client = {};
   GetClientRect(window, &client);
   ApplyProjection(client.right - client.left, client.bottom - client.top);
-  return true;
 }
 
 bool DrawBackBufferSize(UINT* width, UINT* height) {

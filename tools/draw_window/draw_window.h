@@ -33,6 +33,10 @@ HWND OpenDrawWindow(const DrawWindowRequest& request, std::string* error);
 // Direct3D or the device cannot be made; nothing of them is left then.
 bool OpenDrawDevice(HWND window, UINT presentationInterval, std::string* error);
 
+// The projection for the window's client size, as the program's first size message would set it: a device
+// made on a window that exists already gets no size message of its own.
+void ApplyClientProjection(HWND window);
+
 // The size of the device's back buffer; false without a device.
 bool DrawBackBufferSize(UINT* width, UINT* height);
 
