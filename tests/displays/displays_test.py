@@ -159,8 +159,8 @@ def client_area_on(picture):
 
 
 def wayland_nested(options):
-    """Under weston nested in the X display: the window has a frame with the title and a close box, and shows
-    the right picture."""
+    """Under weston nested in the X display: the window has a frame with the title and a close box, shows the
+    right picture, and a click on its close box ends the program with 0 and nothing said."""
     with weston_session.Weston("x11") as weston:
         output = weston_session.output_window()
         ox, oy, output_width, output_height = x.client_geometry(output)
@@ -180,6 +180,9 @@ def wayland_nested(options):
                                                   lambda: client_area_on(x.client_picture(output)), timeout=60)
             corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
             corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
+            # Weston's x11 backend follows the pointer from the moment it enters the output window; one that
+            # was inside already when the window appeared moves nothing there. So: out, then in.
+            enter_output(ox, oy, output_width, output_height)
             x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
             # The decoration is drawn on its own, after the client area may already show: wait for both.
             def framed_and_titled():
@@ -187,12 +190,22 @@ def wayland_nested(options):
                 check_title_bar(found)
                 return True
             x.wait_for("a correct frame under weston, with its title bar", framed_and_titled, timeout=60, interval=0.2)
-            # The close box is drawn (above). Clicking it through the nested weston is not checked here: in
-            # one run out of a few, the same click at the same place does nothing, the cause not yet known,
-            # and a check that fails by chance checks nothing. The window's close is checked on X above.
             x.check(shown.running(), "the program ended on its own")
+            x.tool("xdotool", "mousemove", "--sync", str(ox + found["left"] + found["width"] - 16),
+                   str(oy + found["top"] - 12))
+            x.tool("xdotool", "click", "1")
+            ended_cleanly(shown)
         finally:
             shown.stop()
+
+
+def enter_output(ox, oy, width, height):
+    """Moves the pointer off weston's output window and back onto it, so that weston sees it enter."""
+    screen_width, screen_height = (int(v) for v in x.tool("xdotool", "getdisplaygeometry").split())
+    x.check(screen_width > ox + width or screen_height > oy + height, "no room on the X screen beside weston's output")
+    x.tool("xdotool", "mousemove", "--sync", str(min(screen_width - 1, ox + width + 10)),
+           str(min(screen_height - 1, oy + height + 10)))
+    x.tool("xdotool", "mousemove", "--sync", str(ox + width // 2), str(oy + height // 2))
 
 
 def wayland_compositor_ends(options):
