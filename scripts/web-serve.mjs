@@ -28,6 +28,10 @@ export function serve(folder, port = 0) {
       response.writeHead(200, {
         'Content-Type': Types[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        // Cross-origin isolated: the page shares its process with nothing of another origin (it loads
+        // nothing from one), and its clock reads to a few microseconds, not a tenth of a millisecond.
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {

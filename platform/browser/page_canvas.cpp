@@ -20,6 +20,7 @@
 
 #include "platform/browser/page_state.h"
 #include "platform/kernel32/kernel32.h"
+#include "platform/user32/point_stretch.h"
 #include "platform/window_bridge.h"
 
 // The page's half, in the page's language. Its state lives in Module.brevandilHost; a harness may read
@@ -95,9 +96,12 @@ EM_JS(int, brevandil_page_events, (), {
   return host ? host.events : 0;
 });
 
-// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them. For
-// a frame (not the class background) the figures of its drawing and presenting are kept.
-EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, int frame), {
+// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them, all
+// of them (`count` 0), only the `count` rectangles (x, y, width, height each) at `areas`, or none (`count`
+// below 0: the canvas shows them already). For a frame (not the class background) the figures of its
+// drawing and presenting are kept.
+EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, const int* areas, int count,
+                                   int frame), {
   const host = Module.brevandilHost;
   if (!host || !host.canvas) return;
   const canvas = host.canvas;
@@ -111,7 +115,12 @@ EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int he
     image = host.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, bytes), width, height);
     host.imagePixels = pixels;
   }
-  host.context.putImageData(image, 0, 0);
+  if (count === 0) {
+    host.context.putImageData(image, 0, 0);
+  } else if (count > 0) {
+    const area = HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * count);
+    for (let i = 0; i < 4 * count; i += 4) host.context.putImageData(image, 0, 0, area[i], area[i + 1], area[i + 2], area[i + 3]);
+  }
   if (!frame) return;
   host.shownFrame = host.presented;
   const finished = performance.now();
@@ -177,6 +186,15 @@ HWND CanvasWindow = nullptr;
 std::vector<std::uint8_t> Shown;
 int ShownWidth = 0;
 int ShownHeight = 0;
+// Which frame of which device the canvas shows, and that frame's own size; none while it shows the class
+// background.
+struct ShownFrameRecord {
+  const void* source = nullptr;
+  std::uint64_t serial = 0;
+  int width = 0;
+  int height = 0;
+};
+ShownFrameRecord ShownFrame;
 int EventsRead = -1;
 // Whether the page's layout of the canvas has been told to its window yet.
 bool LayoutTold = false;
@@ -185,49 +203,51 @@ bool Showing(const WindowRecord* window) {
   return window->handle == CanvasWindow && window->visible && PlacementOf(window) != Placement::Minimized;
 }
 
-// Point sampling: the source pixel under the centre of target pixel `at`, exactly, of `to` pixels
-// stretched from `from`.
-int SourceUnderCentre(int at, int from, int to) {
-  return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
-}
-
 // An X8R8G8B8 pixel (in memory B, G, R, X) as the canvas's RGBA (in memory R, G, B, A), opaque.
 constexpr std::uint32_t Rgba(std::uint32_t p) {
   return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-// X8R8G8B8 stretched with point sampling over an RGBA picture of the target's size: row for row when
-// the sizes agree, else each target row from the source row under its centre, a target row that repeats
-// the row above it copied whole.
-void StretchToRgba(const std::uint32_t* pixels, int width, int height, std::size_t pitch, int targetWidth,
-                   int targetHeight) {
-  const auto rowPixels = static_cast<std::size_t>(targetWidth);
-  Shown.resize(rowPixels * static_cast<std::size_t>(targetHeight) * 4);
-  auto* const target = reinterpret_cast<std::uint32_t*>(Shown.data());
-  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
-  static std::vector<int> columns;
-  if (width != targetWidth) {
-    columns.resize(rowPixels);
-    for (int x = 0; x < targetWidth; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, width, targetWidth);
-  }
-  int previousSourceRow = -1;
-  for (int y = 0; y < targetHeight; ++y) {
-    std::uint32_t* const row = target + static_cast<std::size_t>(y) * rowPixels;
-    const int sourceRow = height == targetHeight ? y : SourceUnderCentre(y, height, targetHeight);
-    if (sourceRow == previousSourceRow) {
-      std::copy_n(row - rowPixels, rowPixels, row);
-      continue;
+// Whether the canvas shows the frame that `changes` is based on, at the client area's size: then only the
+// changed rectangles need to go again.
+bool ShowsBase(const window_bridge::FrameChanges& changes, int width, int height, int targetWidth, int targetHeight) {
+  return changes.basedOn != 0 && ShownFrame.source == changes.source && ShownFrame.serial == changes.basedOn &&
+         ShownFrame.width == width && ShownFrame.height == height && ShownWidth == targetWidth &&
+         ShownHeight == targetHeight;
+}
+
+// The frame, X8R8G8B8, stretched with point sampling over the canvas's RGBA picture of the client area's
+// size and shown: only its changed rectangles when the canvas shows the frame they are changes to.
+bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size_t pitch, int targetWidth,
+                   int targetHeight, const window_bridge::FrameChanges& changes) {
+  static std::vector<int> areas;
+  areas.clear();
+  if (ShowsBase(changes, width, height, targetWidth, targetHeight)) {
+    for (std::size_t index = 0; index < changes.count; ++index) {
+      const RECT& changed = changes.rects[index];
+      if (changed.left < 0 || changed.top < 0 || changed.left >= changed.right || changed.top >= changed.bottom ||
+          changed.right > width || changed.bottom > height) {
+        return false;
+      }
+      const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
+      if (area.width <= 0 || area.height <= 0) continue;
+      point_stretch::StretchInto(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
+                                 targetWidth, targetHeight, area, pixels, width, height, pitch, Rgba);
+      areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
     }
-    previousSourceRow = sourceRow;
-    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
-    if (width == targetWidth) {
-      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[x]);
-    } else {
-      for (std::size_t x = 0; x < rowPixels; ++x) row[x] = Rgba(from[columns[x]]);
-    }
+    const int count = areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
+    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, areas.data(), count, 1);
+  } else {
+    Shown.resize(static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight) * 4);
+    point_stretch::StretchInto(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
+                               targetWidth, targetHeight, point_stretch::Area{0, 0, targetWidth, targetHeight}, pixels,
+                               width, height, pitch, Rgba);
+    ShownWidth = targetWidth;
+    ShownHeight = targetHeight;
+    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, nullptr, 0, 1);
   }
-  ShownWidth = targetWidth;
-  ShownHeight = targetHeight;
+  ShownFrame = {changes.source, changes.serial, width, height};
+  return true;
 }
 
 // Before the first frame, and after a resize until the next one, the client area shows the class
@@ -245,7 +265,8 @@ void ShowBackground(const WindowRecord* window, int width, int height) {
   }
   ShownWidth = width;
   ShownHeight = height;
-  brevandil_show_frame(Shown.data(), width, height, 0);
+  ShownFrame = {};
+  brevandil_show_frame(Shown.data(), width, height, nullptr, 0, 0);
 }
 
 }  // namespace
@@ -269,6 +290,7 @@ void DetachCanvas() {
   Shown.clear();
   Shown.shrink_to_fit();
   ShownWidth = ShownHeight = 0;
+  ShownFrame = {};
 }
 
 void ShowCanvas(bool shown) {
@@ -336,9 +358,8 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
   return false;
 }
 
-// The canvas takes the whole frame each time: putting an image on it costs the same for a part.
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace, const FrameChanges& /*changes*/) {
+                   bool waitForRetrace, const FrameChanges& changes) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > LargestSide ||
       height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 || pitch % 4 != 0 ||
@@ -347,8 +368,7 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   }
   if (Showing(window) && window->clientWidth > 0 && window->clientHeight > 0) {
     brevandil_note_presenting();
-    StretchToRgba(pixels, width, height, pitch, window->clientWidth, window->clientHeight);
-    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, 1);
+    if (!ShowStretched(pixels, width, height, pitch, window->clientWidth, window->clientHeight, changes)) return false;
   }
   brevandil_note_presented();
   // The browser's turn: until its next animation frame (one frame a display refresh), or, for an

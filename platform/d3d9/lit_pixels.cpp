@@ -30,16 +30,39 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       log_{entries_.data(), 0, entries_.size(), false},
       tilesWide_((width + TileSide - 1) / TileSide),
       tilesHigh_((height + TileSide - 1) / TileSide),
-      tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0) {}
+      tileWords_((tilesWide_ + 63) / 64),
+      tiles_(tileWords_ * tilesHigh_, 0) {}
+
+namespace {
+
+constexpr std::uint64_t One = 1;
+
+// Touches the tile of the logged pixel `entry`.
+inline void Touch(std::uint64_t* tiles, std::size_t tileWords, std::uint32_t entry) {
+  const std::uint32_t column = (entry & 0xFFFFu) / LitPixels::TileSide;
+  tiles[(entry >> 16) / LitPixels::TileSide * tileWords + column / 64] |= One << (column % 64);
+}
+
+// The first bit at or after `from` (below `end`) that is `set`, or `end`.
+std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint32_t end, bool set) {
+  while (from < end) {
+    const std::uint64_t word = (set ? words[from / 64] : ~words[from / 64]) >> (from % 64);
+    if (word != 0) return std::min(end, from + static_cast<std::uint32_t>(__builtin_ctzll(word)));
+    from = (from / 64 + 1) * 64;
+  }
+  return end;
+}
+
+}  // namespace
 
 void LitPixels::TouchLogged() {
-  // In locals: a byte stored into the tiles may alias anything, and the compiler would read every member
+  // In locals: a store into the tiles may alias the members, and the compiler would read every one of them
   // again after each one, a stall per pixel.
   const std::uint32_t* entry = entries_.data() + presentedCount_;
   const std::uint32_t* const end = entries_.data() + log_.count;
-  std::uint8_t* const tiles = tiles_.data();
-  const std::size_t tilesWide = tilesWide_;
-  for (; entry < end; ++entry) tiles[(*entry >> 16) / TileSide * tilesWide + (*entry & 0xFFFFu) / TileSide] = 1;
+  std::uint64_t* const tiles = tiles_.data();
+  const std::size_t tileWords = tileWords_;
+  for (; entry < end; ++entry) Touch(tiles, tileWords, *entry);
   presentedCount_ = log_.count;
 }
 
@@ -48,14 +71,12 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     // Every logged pixel changes back now, whenever it was lit: its tile is touched as it is written.
     const std::uint32_t* entry = entries_.data();
     const std::uint32_t* const end = entry + log_.count;
-    std::uint8_t* const tiles = tiles_.data();
-    const std::size_t tilesWide = tilesWide_;
+    std::uint64_t* const tiles = tiles_.data();
+    const std::size_t tileWords = tileWords_;
     const std::size_t pitch = pitch_;
     for (; entry < end; ++entry) {
-      const std::uint32_t x = *entry & 0xFFFFu;
-      const std::uint32_t y = *entry >> 16;
-      pixels[y * pitch + x] = color;
-      tiles[y / TileSide * tilesWide + x / TileSide] = 1;
+      pixels[(*entry >> 16) * pitch + (*entry & 0xFFFFu)] = color;
+      Touch(tiles, tileWords, *entry);
     }
   } else {
     FillPixels(pixels, pitch_ * height_, color);
@@ -78,11 +99,11 @@ void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32
   if (known_ && color == color_) {
     // Still that colour but for logged pixels: a logged pixel in the rectangle is written back in vain.
     // The rectangle lies on the target: no side is negative.
-    const auto first = static_cast<std::size_t>(left) / TileSide;
-    const auto last = static_cast<std::size_t>(right - 1) / TileSide;
+    const auto first = static_cast<std::uint32_t>(left) / TileSide;
+    const auto last = static_cast<std::uint32_t>(right - 1) / TileSide;
     for (auto row = static_cast<std::size_t>(top) / TileSide; row <= static_cast<std::size_t>(bottom - 1) / TileSide; ++row) {
-      std::uint8_t* tile = tiles_.data() + row * tilesWide_;
-      std::fill(tile + first, tile + last + 1, std::uint8_t{1});
+      std::uint64_t* const words = tiles_.data() + row * tileWords_;
+      for (std::uint32_t column = first; column <= last; ++column) words[column / 64] |= One << (column % 64);
     }
     return;
   }
@@ -111,9 +132,9 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
   for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
     const std::uint32_t top = row * TileSide;
     const std::uint32_t rows = std::min(TileSide, height_ - top);
-    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
-      std::uint8_t& tile = tiles_[static_cast<std::size_t>(row) * tilesWide_ + column];
-      if (tile == 0) continue;
+    std::uint64_t* const words = tiles_.data() + static_cast<std::size_t>(row) * tileWords_;
+    for (std::uint32_t column = NextBit(words, 0, tilesWide_, true); column < tilesWide_;
+         column = NextBit(words, column + 1, tilesWide_, true)) {
       const std::uint32_t left = column * TileSide;
       const std::uint32_t columns = std::min(TileSide, width_ - left);
       bool same = true;
@@ -127,13 +148,13 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
           std::copy(now, now + columns, shown);
         }
       }
-      if (same) tile = 0;
+      if (same) words[column / 64] &= ~(One << (column % 64));
     }
   }
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
   // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
   // taken again; one band over everything with too many runs still is presented whole.
-  std::vector<std::uint8_t> band(tilesWide_);
+  std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
   std::vector<std::size_t> reaching;
   for (std::uint32_t bandRows = 1;; bandRows *= 2) {
@@ -141,21 +162,16 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
     open.clear();
     for (std::uint32_t first = 0; first < tilesHigh_ && rects->size() <= MaxChangedRects; first += bandRows) {
       const std::uint32_t last = std::min(first + bandRows, tilesHigh_);
-      std::fill(band.begin(), band.end(), std::uint8_t{0});
+      std::fill(band.begin(), band.end(), std::uint64_t{0});
       for (std::uint32_t row = first; row < last; ++row) {
-        const std::uint8_t* tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
-        for (std::uint32_t column = 0; column < tilesWide_; ++column) band[column] |= tile[column];
+        const std::uint64_t* const words = tiles_.data() + static_cast<std::size_t>(row) * tileWords_;
+        for (std::size_t word = 0; word < tileWords_; ++word) band[word] |= words[word];
       }
       const auto top = static_cast<LONG>(first * TileSide);
       const auto bottom = static_cast<LONG>(std::min(last * TileSide, height_));
       reaching.clear();
-      for (std::uint32_t column = 0; column < tilesWide_;) {
-        if (band[column] == 0) {
-          ++column;
-          continue;
-        }
-        std::uint32_t end = column;
-        while (end < tilesWide_ && band[end] != 0) ++end;
+      for (std::uint32_t column = NextBit(band.data(), 0, tilesWide_, true); column < tilesWide_;) {
+        const std::uint32_t end = NextBit(band.data(), column, tilesWide_, false);
         const auto left = static_cast<LONG>(column * TileSide);
         const auto right = static_cast<LONG>(std::min(end * TileSide, width_));
         const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t index) {
@@ -168,7 +184,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
           reaching.push_back(rects->size());
           rects->push_back(RECT{left, top, right, bottom});
         }
-        column = end;
+        column = NextBit(band.data(), end, tilesWide_, true);
       }
       open.swap(reaching);
     }
@@ -180,7 +196,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
 }
 
 void LitPixels::PresentedFrame() {
-  std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
+  std::fill(tiles_.begin(), tiles_.end(), std::uint64_t{0});
   allTouched_ = false;
   presentedCount_ = log_.count;
 }

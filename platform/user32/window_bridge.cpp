@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/user32/point_stretch.h"
 #include "platform/user32/window_records.h"
 #include "platform/user32/user32_testing.h"
 #include "platform/window_bridge.h"
@@ -49,70 +50,20 @@ SDL_Surface* DrawClientArea(WindowRecord* window) {
   return surface;
 }
 
-// Point sampling: the source pixel under the centre of target pixel `at`, exactly, of `to` pixels
-// stretched from `from`.
-int SourceUnderCentre(int at, int from, int to) {
-  return static_cast<int>((2 * std::int64_t{at} + 1) * from / (2 * std::int64_t{to}));
-}
-
-// The first of `to` target pixels whose source pixel, of `from` stretched over them, is `source` or later.
-int FirstTargetFrom(int source, int from, int to) {
-  // SourceUnderCentre(t) >= s exactly when (2t + 1)·from >= 2·to·s.
-  const std::int64_t numerator = 2 * std::int64_t{to} * source - from;
-  const std::int64_t denominator = 2 * std::int64_t{from};
-  std::int64_t first = numerator / denominator;
-  if (numerator % denominator != 0 && numerator > 0) ++first;
-  return static_cast<int>(std::clamp<std::int64_t>(first, 0, to));
-}
-
-// The source column under each target column, for the last pair of widths asked for.
-const std::vector<int>& SourceColumns(int from, int to) {
-  static std::vector<int> columns;
-  static int madeFrom = 0;
-  if (madeFrom != from || columns.size() != static_cast<std::size_t>(to)) {
-    columns.resize(static_cast<std::size_t>(to));
-    for (int x = 0; x < to; ++x) columns[static_cast<std::size_t>(x)] = SourceUnderCentre(x, from, to);
-    madeFrom = from;
-  }
-  return columns;
-}
-
 // Copies what lies under the target rectangle of a 32-bit X8R8G8B8 surface from the frame, point-sampled
-// when the sizes differ: each target row from the source row under its centre, a target row that repeats
-// the row above it copied from there.
+// when the sizes differ.
 void StretchInto(SDL_Surface* target, const SDL_Rect& area, const std::uint32_t* pixels, int width, int height,
                  std::size_t pitch) {
-  auto* const targetBytes = static_cast<std::uint8_t*>(target->pixels);
-  const auto targetPitch = static_cast<std::size_t>(target->pitch);
-  const auto spanBytes = static_cast<std::size_t>(area.w) * sizeof(std::uint32_t);
-  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
-  const std::vector<int>* columns = width != target->w ? &SourceColumns(width, target->w) : nullptr;
-  int previousSourceRow = -1;
-  for (int y = area.y; y < area.y + area.h; ++y) {
-    auto* const row = reinterpret_cast<std::uint32_t*>(targetBytes + static_cast<std::size_t>(y) * targetPitch) + area.x;
-    const int sourceRow = height == target->h ? y : SourceUnderCentre(y, height, target->h);
-    if (sourceRow == previousSourceRow) {
-      std::memcpy(row, reinterpret_cast<const std::uint8_t*>(row) - targetPitch, spanBytes);
-      continue;
-    }
-    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
-    if (columns == nullptr) {
-      std::memcpy(row, from + area.x, spanBytes);
-    } else {
-      const int* column = columns->data() + area.x;
-      for (int x = 0; x < area.w; ++x) row[x] = from[column[x]];
-    }
-    previousSourceRow = sourceRow;
-  }
+  point_stretch::StretchInto(static_cast<std::uint32_t*>(target->pixels),
+                             static_cast<std::size_t>(target->pitch) / sizeof(std::uint32_t), target->w, target->h,
+                             point_stretch::Area{area.x, area.y, area.w, area.h}, pixels, width, height, pitch,
+                             point_stretch::AsTheyAre{});
 }
 
 // The part of a target of targetWidth × targetHeight that shows the frame's rectangle `changed`.
 SDL_Rect TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight) {
-  const int left = FirstTargetFrom(static_cast<int>(changed.left), width, targetWidth);
-  const int top = FirstTargetFrom(static_cast<int>(changed.top), height, targetHeight);
-  const int right = FirstTargetFrom(static_cast<int>(changed.right), width, targetWidth);
-  const int bottom = FirstTargetFrom(static_cast<int>(changed.bottom), height, targetHeight);
-  return SDL_Rect{left, top, right - left, bottom - top};
+  const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
+  return SDL_Rect{area.x, area.y, area.width, area.height};
 }
 
 // Copies the frame into the window's surface, stretched with point sampling over the whole of it.

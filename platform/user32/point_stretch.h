@@ -1,0 +1,72 @@
+// A frame stretched over a target of another size by point sampling, as both hosts of the window layer
+// show it: each target pixel takes the source pixel under its centre, exactly, so that the desktop and
+// the page show the same pixels for the same sizes, and a changed rectangle of the frame maps to the one
+// rectangle of the target that shows it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace point_stretch {
+
+// The source pixel under the centre of target pixel `at`, of `to` target pixels stretched from `from`.
+int SourceUnderCentre(int at, int from, int to);
+
+// The first of `to` target pixels whose source pixel, of `from` stretched over them, is `source` or later.
+int FirstTargetFrom(int source, int from, int to);
+
+// The source column under each of `to` target columns, for the last pair of widths asked for.
+const std::vector<int>& SourceColumns(int from, int to);
+
+struct Area {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The part of a targetWidth × targetHeight target that shows the frame's rectangle `changed`, the frame
+// being width × height; empty (width or height 0) when no target pixel's centre lies in it.
+Area TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight);
+
+// The pixels as they are: rows that need no sampling are copied whole.
+struct AsTheyAre {
+  std::uint32_t operator()(std::uint32_t pixel) const { return pixel; }
+};
+
+// Writes `area` of the target (rows targetPitch pixels apart, targetWidth × targetHeight in all) from the
+// X8R8G8B8 frame (rows `pitch` bytes apart), each pixel passed through `convert`: each target row from the
+// source row under its centre, a target row that repeats the row above it copied from there.
+template <typename Convert>
+void StretchInto(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight, const Area& area,
+                 const std::uint32_t* pixels, int width, int height, std::size_t pitch, Convert convert) {
+  const auto span = static_cast<std::size_t>(area.width);
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  const std::vector<int>* columns = width != targetWidth ? &SourceColumns(width, targetWidth) : nullptr;
+  int previousSourceRow = -1;
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    std::uint32_t* const row = target + static_cast<std::size_t>(y) * targetPitch + static_cast<std::size_t>(area.x);
+    const int sourceRow = height == targetHeight ? y : SourceUnderCentre(y, height, targetHeight);
+    if (sourceRow == previousSourceRow) {
+      std::memcpy(row, row - targetPitch, span * sizeof(std::uint32_t));
+      continue;
+    }
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
+    if (columns == nullptr && std::is_same_v<Convert, AsTheyAre>) {
+      std::memcpy(row, from + area.x, span * sizeof(std::uint32_t));
+    } else if (columns == nullptr) {
+      for (std::size_t x = 0; x < span; ++x) row[x] = convert(from[static_cast<std::size_t>(area.x) + x]);
+    } else {
+      const int* const column = columns->data() + area.x;
+      for (std::size_t x = 0; x < span; ++x) row[x] = convert(from[column[x]]);
+    }
+    previousSourceRow = sourceRow;
+  }
+}
+
+}  // namespace point_stretch
