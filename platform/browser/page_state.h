@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "platform/user32/utf8_text.h"
+#include "platform/user32/window_classes.h"
 #include "platform/user32/user32.h"
 
 namespace page_layer {
 
-struct ClassRecord {
-  ATOM atom = 0;
-  std::wstring name;
-  std::wstring menuName;
-  HINSTANCE module = nullptr;
-  WNDCLASSEXW info = {};  // a copy; its name pointers point into this record
-  int windows = 0;        // live windows of the class, which keep it registered
-};
+using window_classes::ClassRecord;
+using window_classes::LookUpClass;
+using window_classes::ModuleOrDefault;
 
 enum class Placement { Restored, Minimized };
 
@@ -53,8 +49,6 @@ inline Placement PlacementOf(const WindowRecord* window) {
 WindowRecord* LookUpWindow(HWND hwnd);
 std::vector<HWND> AllWindows();
 int LiveWindowCount();
-ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module);
-HINSTANCE ModuleOrDefault(HINSTANCE module);
 // The CSS cursor that a class cursor stands for ("default" for none we know).
 const char* CssCursorOf(HCURSOR cursor);
 

@@ -1,14 +1,14 @@
-// Window classes (registered per module, names compared without regard to case), the module handle and
-// the system cursors.
+// Window classes, the module handle and the system cursors, for both hosts of the window layer.
 
 #include <array>
 #include <cwctype>
 #include <memory>
 #include <vector>
 
-#include "platform/user32/window_records.h"
+#include "platform/user32/window_classes.h"
+#include "platform/windows_api.h"
 
-namespace user32_layer {
+namespace window_classes {
 
 namespace {
 
@@ -33,28 +33,9 @@ bool Matches(const ClassRecord& record, LPCWSTR nameOrAtom) {
   return SameName(record.name, nameOrAtom);
 }
 
-struct SystemCursor {
-  WORD id;
-  SDL_SystemCursor sdl;
-  SDL_Cursor* made;  // made on first use, once the display runs
-};
-
-std::array<SystemCursor, 14> SystemCursors = {{
-    {32512, SDL_SYSTEM_CURSOR_ARROW, nullptr},     {32513, SDL_SYSTEM_CURSOR_IBEAM, nullptr},
-    {32514, SDL_SYSTEM_CURSOR_WAIT, nullptr},      {32515, SDL_SYSTEM_CURSOR_CROSSHAIR, nullptr},
-    {32516, SDL_SYSTEM_CURSOR_ARROW, nullptr},     {32642, SDL_SYSTEM_CURSOR_SIZENWSE, nullptr},
-    {32643, SDL_SYSTEM_CURSOR_SIZENESW, nullptr},  {32644, SDL_SYSTEM_CURSOR_SIZEWE, nullptr},
-    {32645, SDL_SYSTEM_CURSOR_SIZENS, nullptr},    {32646, SDL_SYSTEM_CURSOR_SIZEALL, nullptr},
-    {32648, SDL_SYSTEM_CURSOR_NO, nullptr},        {32649, SDL_SYSTEM_CURSOR_HAND, nullptr},
-    {32650, SDL_SYSTEM_CURSOR_WAITARROW, nullptr}, {32651, SDL_SYSTEM_CURSOR_ARROW, nullptr},
-}};
-
-SystemCursor* CursorOf(HCURSOR cursor) {
-  for (SystemCursor& entry : SystemCursors) {
-    if (reinterpret_cast<HCURSOR>(&entry) == cursor) return &entry;
-  }
-  return nullptr;
-}
+// The system cursors: a cursor's handle is the address of its entry.
+constexpr std::array<WORD, 14> SystemCursors = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                                                32644, 32645, 32646, 32648, 32649, 32650, 32651};
 
 }  // namespace
 
@@ -72,23 +53,16 @@ ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module) {
   return otherModule;
 }
 
-void ApplyClassCursor(const WindowRecord* window) {
-  SystemCursor* entry = CursorOf(window->windowClass->info.hCursor);
-  if (entry == nullptr || !DisplayStarted()) return;
-  if (entry->made == nullptr) entry->made = SDL_CreateSystemCursor(entry->sdl);
-  if (entry->made != nullptr) SDL_SetCursor(entry->made);
-}
-
-void ForgetCursors() {
-  for (SystemCursor& entry : SystemCursors) {
-    if (entry.made != nullptr) SDL_FreeCursor(entry.made);
-    entry.made = nullptr;
+WORD SystemCursorId(HCURSOR cursor) {
+  for (const WORD& id : SystemCursors) {
+    if (reinterpret_cast<HCURSOR>(const_cast<WORD*>(&id)) == cursor) return id;
   }
+  return 0;
 }
 
-}  // namespace user32_layer
+}  // namespace window_classes
 
-using namespace user32_layer;
+using namespace window_classes;
 
 HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
   if (lpModuleName != nullptr) {
@@ -163,8 +137,8 @@ HCURSOR WINAPI LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
   // Our modules carry no cursor resources: only the system's cursors, asked for without an instance, exist.
   if (hInstance == nullptr && IS_INTRESOURCE(lpCursorName)) {
     const WORD id = static_cast<WORD>(reinterpret_cast<UINT_PTR>(lpCursorName));
-    for (SystemCursor& entry : SystemCursors) {
-      if (entry.id == id) return reinterpret_cast<HCURSOR>(&entry);
+    for (const WORD& entry : SystemCursors) {
+      if (entry == id) return reinterpret_cast<HCURSOR>(const_cast<WORD*>(&entry));
     }
   }
   SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

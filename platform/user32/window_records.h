@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "platform/user32/utf8_text.h"
+#include "platform/user32/window_classes.h"
 #include "platform/user32/user32.h"
 
 namespace user32_layer {
 
-struct ClassRecord {
-  ATOM atom = 0;
-  std::wstring name;
-  std::wstring menuName;
-  HINSTANCE module = nullptr;
-  WNDCLASSEXW info = {};  // a copy; its name pointers point into this record
-  int windows = 0;        // live windows of the class, which keep it registered
-};
+using window_classes::ClassRecord;
+using window_classes::LookUpClass;
+using window_classes::ModuleOrDefault;
 
 enum class Placement { Restored, Minimized, Maximized };
 
@@ -162,7 +158,5 @@ void DropPostedMessages(HWND hwnd);
 using layer_text::ToUtf8;
 std::wstring CopyWide(LPCWSTR text);
 
-ClassRecord* LookUpClass(LPCWSTR nameOrAtom, HINSTANCE module);
-HINSTANCE ModuleOrDefault(HINSTANCE module);
 
 }  // namespace user32_layer
