@@ -8,6 +8,7 @@
 
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
+#include "platform/user32/window_host.h"
 #include "platform/user32/user32.h"
 
 namespace page_layer {
@@ -15,17 +16,12 @@ namespace page_layer {
 using window_classes::ClassRecord;
 using window_classes::LookUpClass;
 using window_classes::ModuleOrDefault;
+using window_host::DropPostedMessages;
 
 enum class Placement { Restored, Minimized };
 
-struct WindowRecord {
-  HWND handle = nullptr;
-  ClassRecord* windowClass = nullptr;
-  WNDPROC procedure = nullptr;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  std::wstring title;
-
+// The host's own record of a window, after what every host keeps.
+struct WindowRecord : window_host::CommonRecord {
   bool visible = false;
   bool destroying = false;
   // Minimised by the program (ShowWindow) or by the page (a hidden tab); either keeps it so.
@@ -33,12 +29,6 @@ struct WindowRecord {
   bool minimizedByPage = false;
   int clientWidth = 0;
   int clientHeight = 0;
-
-  // What the procedure was last told, so that each change is told once.
-  bool placementTold = false;
-  int toldKind = 0;
-  int toldWidth = 0;
-  int toldHeight = 0;
 };
 
 inline Placement PlacementOf(const WindowRecord* window) {
@@ -75,7 +65,6 @@ void NoteQueueEmpty();
 void AwaitPageEvent();
 
 // The thread's queue.
-void DropPostedMessages(HWND hwnd);
 
 // Window text arrives as wchar_t, 32 bits here; the page takes UTF-8.
 using layer_text::ToUtf8;

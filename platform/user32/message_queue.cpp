@@ -1,4 +1,4 @@
-// The thread's message queue and the default window procedure. A sent message calls the window's
+// The thread's message queue and the default window procedure, for both hosts of the window layer. A sent message calls the window's
 // procedure at once; a posted one waits in the queue, in order, until PeekMessageW or GetMessageW takes it.
 // The quit request is a flag, not a queued message: it is taken only once no posted message is left.
 
@@ -6,9 +6,10 @@
 #include <chrono>
 #include <deque>
 
-#include "platform/user32/window_records.h"
+#include "platform/user32/window_host.h"
+#include "platform/windows_api.h"
 
-namespace user32_layer {
+namespace window_host {
 
 namespace {
 
@@ -61,12 +62,12 @@ bool Take(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
 }
 
 bool BadFilter(HWND filter) {
-  if (filter == nullptr || filter == ThreadMessagesOnly || LookUpWindow(filter) != nullptr) return false;
+  if (filter == nullptr || filter == ThreadMessagesOnly || LookUp(filter) != nullptr) return false;
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return true;
 }
 
-LRESULT CopyTitle(const WindowRecord* window, WPARAM capacity, LPARAM buffer) {
+LRESULT CopyTitle(const CommonRecord* window, WPARAM capacity, LPARAM buffer) {
   auto* out = reinterpret_cast<wchar_t*>(buffer);
   if (out == nullptr || capacity == 0) return 0;
   const std::size_t count = std::min<std::size_t>(window->title.size(), capacity - 1);
@@ -82,18 +83,18 @@ void DropPostedMessages(HWND hwnd) {
                Posted.end());
 }
 
-}  // namespace user32_layer
+}  // namespace window_host
 
-using namespace user32_layer;
+using namespace window_host;
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (hWnd == HWND_BROADCAST) {
-    for (HWND hwnd : AllWindows()) {
+    for (HWND hwnd : Windows()) {
       if (!Post(hwnd, Msg, wParam, lParam)) return FALSE;
     }
     return TRUE;
   }
-  if (hWnd != nullptr && LookUpWindow(hWnd) == nullptr) {
+  if (hWnd != nullptr && LookUp(hWnd) == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -102,12 +103,12 @@ BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (hWnd == HWND_BROADCAST) {
-    for (HWND hwnd : AllWindows()) {
-      if (LookUpWindow(hwnd) != nullptr) SendMessageW(hwnd, Msg, wParam, lParam);
+    for (HWND hwnd : Windows()) {
+      if (LookUp(hwnd) != nullptr) SendMessageW(hwnd, Msg, wParam, lParam);
     }
     return 0;
   }
-  const WindowRecord* window = LookUpWindow(hWnd);
+  const CommonRecord* window = LookUp(hWnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -126,11 +127,14 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
     return FALSE;
   }
   if (BadFilter(hWnd)) return FALSE;
-  // What the display has to say reaches the windows first: size changes are sent on the spot, the close
-  // box is posted.
-  PumpDisplayEvents();
+  // What the host has to say reaches the windows first.
+  const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  PumpEvents();
+  if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
+  if (AwaitNewsWhileNothingShows() && Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
   // Nothing is written when nothing is taken: a caller's record keeps the last message it took.
-  return Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0) ? TRUE : FALSE;
+  NoteQueueEmpty();
+  return FALSE;
 }
 
 BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
@@ -140,14 +144,13 @@ BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
   }
   for (;;) {
     if (BadFilter(hWnd)) return -1;
-    PumpDisplayEvents();
+    PumpEvents();
     if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true)) return lpMsg->message == WM_QUIT ? FALSE : TRUE;
-    // With no display there is nothing that could ever post a message: say so rather than wait forever.
-    if (!DisplayStarted()) {
+    // With nothing that could ever post a message, say so rather than wait forever.
+    if (!AwaitEvent()) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return -1;
     }
-    SDL_WaitEvent(nullptr);
   }
 }
 
@@ -159,7 +162,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
   if (lpMsg == nullptr || lpMsg->hwnd == nullptr) return 0;  // thread messages go to no procedure
-  const WindowRecord* window = LookUpWindow(lpMsg->hwnd);
+  const CommonRecord* window = LookUp(lpMsg->hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
@@ -168,13 +171,13 @@ LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
 }
 
 LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  WindowRecord* window = LookUpWindow(hWnd);
+  CommonRecord* window = LookUp(hWnd);
   if (window == nullptr) return 0;
   switch (Msg) {
     case WM_NCCREATE: {
       const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      if (creation != nullptr) window->title = CopyWide(creation->lpszName);
-      if (window->sdlWindow != nullptr) SDL_SetWindowTitle(window->sdlWindow, ToUtf8(window->title).c_str());
+      if (creation != nullptr) window->title = creation->lpszName != nullptr ? std::wstring(creation->lpszName) : std::wstring();
+      ShowTitle(window);
       return TRUE;
     }
     case WM_CLOSE:
@@ -188,7 +191,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SendMessageW(hWnd, WM_SIZE, static_cast<WPARAM>(window->toldKind),
                      MAKELPARAM(window->toldWidth, window->toldHeight));
       }
-      window = LookUpWindow(hWnd);
+      window = LookUp(hWnd);
       if (window != nullptr && (flags & SWP_NOMOVE) == 0) {
         SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
       }
@@ -213,8 +216,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     case WM_SETTEXT:
-      window->title = CopyWide(reinterpret_cast<LPCWSTR>(lParam));
-      if (window->sdlWindow != nullptr) SDL_SetWindowTitle(window->sdlWindow, ToUtf8(window->title).c_str());
+      window->title = lParam != 0 ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : std::wstring();
+      ShowTitle(window);
       return TRUE;
     case WM_GETTEXT:
       return CopyTitle(window, wParam, lParam);

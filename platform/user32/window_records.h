@@ -11,6 +11,7 @@
 
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
+#include "platform/user32/window_host.h"
 #include "platform/user32/user32.h"
 
 namespace user32_layer {
@@ -18,6 +19,7 @@ namespace user32_layer {
 using window_classes::ClassRecord;
 using window_classes::LookUpClass;
 using window_classes::ModuleOrDefault;
+using window_host::DropPostedMessages;
 
 enum class Placement { Restored, Minimized, Maximized };
 
@@ -29,14 +31,8 @@ struct FrameExtents {
   int bottom = 0;
 };
 
-struct WindowRecord {
-  HWND handle = nullptr;
-  ClassRecord* windowClass = nullptr;
-  WNDPROC procedure = nullptr;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  std::wstring title;
-
+// The host's own record of a window, after what every host keeps.
+struct WindowRecord : window_host::CommonRecord {
   SDL_Window* sdlWindow = nullptr;
   Uint32 sdlId = 0;
   // The last frame presented went into the window's surface, these pixels of this size; a resize makes a
@@ -75,14 +71,6 @@ struct WindowRecord {
   int requestedY = 0;
   int requestedWidth = 0;
   int requestedHeight = 0;
-
-  // What the procedure was last told, so that each change is told once.
-  bool placementTold = false;
-  int toldKind = 0;
-  int toldWidth = 0;
-  int toldHeight = 0;
-  int toldX = 0;
-  int toldY = 0;
 };
 
 // Handles and records.
@@ -152,7 +140,6 @@ void ApplyClassCursor(const WindowRecord* window);
 
 // The thread's queue.
 void PumpDisplayEvents();
-void DropPostedMessages(HWND hwnd);
 
 // Text.
 using layer_text::ToUtf8;
