@@ -186,8 +186,6 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hWnd) { return LookUpWindow(hWnd) != nullptr ? TRUE : FALSE; }
-
 BOOL WINAPI IsWindowVisible(HWND hWnd) {
   const WindowRecord* window = LookUpWindow(hWnd);
   return window != nullptr && window->visible ? TRUE : FALSE;
@@ -284,27 +282,4 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND, int, int, int, int, UINT uFlags) {
   if ((uFlags & SWP_HIDEWINDOW) != 0) MakeHidden(hWnd);
   TellPlacement(hWnd, false);
   return TRUE;
-}
-
-BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
-  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0u : SWP_NOREDRAW));
-}
-
-BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
-  if (LookUpWindow(hWnd) == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) != 0 ? TRUE : FALSE;
-}
-
-int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
-  if (LookUpWindow(hWnd) == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
-  if (lpString == nullptr || nMaxCount <= 0) return 0;
-  return static_cast<int>(
-      SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
