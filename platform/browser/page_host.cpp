@@ -24,10 +24,6 @@ bool NothingToShow() {
 
 }  // namespace
 
-CommonRecord* LookUp(HWND hwnd) { return LookUpWindow(hwnd); }
-
-std::vector<HWND> Windows() { return AllWindows(); }
-
 void ShowTitle(const CommonRecord* window) { SetPageTitle(window->title); }
 
 void PumpEvents() { PumpPageEvents(); }

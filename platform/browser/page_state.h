@@ -37,8 +37,8 @@ inline Placement PlacementOf(const WindowRecord* window) {
 
 // Handles and records.
 WindowRecord* LookUpWindow(HWND hwnd);
-std::vector<HWND> AllWindows();
-int LiveWindowCount();
+inline std::vector<HWND> AllWindows() { return window_host::Windows(); }
+using window_host::LiveWindowCount;
 // The CSS cursor that a class cursor stands for ("default" for none we know).
 const char* CssCursorOf(HCURSOR cursor);
 

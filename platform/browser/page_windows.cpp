@@ -15,10 +15,6 @@ namespace page_layer {
 
 namespace {
 
-std::vector<std::unique_ptr<WindowRecord>> Windows;
-// Handles are never used twice, so that a stale handle cannot name a newer window.
-UINT_PTR NextHandle = 0x10010;
-constexpr UINT_PTR HandleStep = 0x10;
 
 void MakeVisible(HWND hwnd) {
   WindowRecord* window = LookUpWindow(hwnd);
@@ -42,33 +38,14 @@ void MakeHidden(HWND hwnd) {
 
 // Takes a window out of the layer after its procedure has heard the last of it.
 void Forget(HWND hwnd) {
-  DropPostedMessages(hwnd);
-  for (auto it = Windows.begin(); it != Windows.end(); ++it) {
-    if ((*it)->handle != hwnd) continue;
-    DetachCanvas();
-    (*it)->windowClass->windows--;
-    Windows.erase(it);
-    return;
-  }
+  if (LookUpWindow(hwnd) == nullptr) return;
+  DetachCanvas();
+  window_host::Remove(hwnd);
 }
 
 }  // namespace
 
-WindowRecord* LookUpWindow(HWND hwnd) {
-  if (hwnd == nullptr) return nullptr;
-  for (const auto& window : Windows) {
-    if (window->handle == hwnd) return window.get();
-  }
-  return nullptr;
-}
-
-std::vector<HWND> AllWindows() {
-  std::vector<HWND> handles;
-  for (const auto& window : Windows) handles.push_back(window->handle);
-  return handles;
-}
-
-int LiveWindowCount() { return static_cast<int>(Windows.size()); }
+WindowRecord* LookUpWindow(HWND hwnd) { return static_cast<WindowRecord*>(window_host::LookUp(hwnd)); }
 
 void TellPlacement(HWND hwnd, bool always) {
   WindowRecord* window = LookUpWindow(hwnd);
@@ -110,7 +87,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     return nullptr;
   }
   // One page, one canvas: a second window has nowhere to be.
-  if (!Windows.empty()) {
+  if (window_host::LiveWindowCount() > 0) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return nullptr;
   }
@@ -121,8 +98,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
 
   auto record = std::make_unique<WindowRecord>();
   WindowRecord* window = record.get();
-  window->handle = reinterpret_cast<HWND>(NextHandle);
-  NextHandle += HandleStep;
+  window->handle = window_host::NewHandle();
   window->windowClass = windowClass;
   window->procedure = windowClass->info.lpfnWndProc;
   window->style = dwStyle;
@@ -132,9 +108,8 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     return nullptr;
   }
   ShowCanvas(false);
-  windowClass->windows++;
   const HWND hwnd = window->handle;
-  Windows.push_back(std::move(record));
+  window_host::Keep(std::move(record));
 
   CREATESTRUCTW creation = {lpParam, ModuleOrDefault(hInstance), hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};

@@ -6,10 +6,6 @@ namespace window_host {
 
 using namespace user32_layer;
 
-CommonRecord* LookUp(HWND hwnd) { return LookUpWindow(hwnd); }
-
-std::vector<HWND> Windows() { return AllWindows(); }
-
 void ShowTitle(const CommonRecord* window) {
   const auto* record = static_cast<const WindowRecord*>(window);
   if (record->sdlWindow != nullptr) SDL_SetWindowTitle(record->sdlWindow, ToUtf8(record->title).c_str());

@@ -2,6 +2,7 @@
 // (the desktop's display through SDL, or the browser page), and what the queue asks of that host.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace window_host {
 
 // What every host keeps of a window: the start of its own record.
 struct CommonRecord {
+  virtual ~CommonRecord() = default;
+
   HWND handle = nullptr;
   window_classes::ClassRecord* windowClass = nullptr;
   WNDPROC procedure = nullptr;
@@ -29,9 +32,19 @@ struct CommonRecord {
   int toldY = 0;
 };
 
-// Of the host.
+// The table of live windows, which each host fills with records of its own kind.
+// A handle never given before, so that a stale handle cannot name a newer window.
+HWND NewHandle();
+// Keeps the record (its handle from NewHandle), its class counting one more window.
+void Keep(std::unique_ptr<CommonRecord> record);
+// The record of a live window, or nullptr.
 CommonRecord* LookUp(HWND hwnd);
 std::vector<HWND> Windows();
+int LiveWindowCount();
+// Drops the window's posted messages and its record, its class counting one window fewer.
+void Remove(HWND hwnd);
+
+// Of the host.
 // The window's title changed: the host shows the new one.
 void ShowTitle(const CommonRecord* window);
 // What the host has to say reaches the windows: size changes are sent on the spot, a close is posted.

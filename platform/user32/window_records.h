@@ -76,8 +76,8 @@ struct WindowRecord : window_host::CommonRecord {
 // Handles and records.
 WindowRecord* LookUpWindow(HWND hwnd);
 WindowRecord* LookUpWindowBySdlId(Uint32 id);
-std::vector<HWND> AllWindows();
-int LiveWindowCount();
+inline std::vector<HWND> AllWindows() { return window_host::Windows(); }
+using window_host::LiveWindowCount;
 
 // The display (SDL's video subsystem), started by the first window that needs it.
 bool DisplayStarted();

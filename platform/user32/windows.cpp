@@ -16,10 +16,6 @@ namespace user32_layer {
 
 namespace {
 
-std::vector<std::unique_ptr<WindowRecord>> Windows;
-// Handles are never used twice, so that a stale handle cannot name a newer window.
-UINT_PTR NextHandle = 0x10010;
-constexpr UINT_PTR HandleStep = 0x10;
 
 // The frame that the window manager last drew around a captioned window: the best guess for the next one
 // before it is shown and decorated.
@@ -155,40 +151,23 @@ void FailCreation(const char* what) {
 
 // Takes a window out of the layer after its procedure has heard the last of it.
 void Forget(HWND hwnd) {
-  DropPostedMessages(hwnd);
-  for (auto it = Windows.begin(); it != Windows.end(); ++it) {
-    if ((*it)->handle != hwnd) continue;
-    ReleaseDisplayResources(it->get());
-    (*it)->windowClass->windows--;
-    Windows.erase(it);
-    return;
-  }
+  WindowRecord* window = LookUpWindow(hwnd);
+  if (window == nullptr) return;
+  ReleaseDisplayResources(window);
+  window_host::Remove(hwnd);
 }
 
 }  // namespace
 
-WindowRecord* LookUpWindow(HWND hwnd) {
-  if (hwnd == nullptr) return nullptr;
-  for (const auto& window : Windows) {
-    if (window->handle == hwnd) return window.get();
-  }
-  return nullptr;
-}
+WindowRecord* LookUpWindow(HWND hwnd) { return static_cast<WindowRecord*>(window_host::LookUp(hwnd)); }
 
 WindowRecord* LookUpWindowBySdlId(Uint32 id) {
-  for (const auto& window : Windows) {
-    if (window->sdlId == id && window->sdlWindow != nullptr) return window.get();
+  for (HWND hwnd : window_host::Windows()) {
+    WindowRecord* window = LookUpWindow(hwnd);
+    if (window->sdlId == id && window->sdlWindow != nullptr) return window;
   }
   return nullptr;
 }
-
-std::vector<HWND> AllWindows() {
-  std::vector<HWND> handles;
-  for (const auto& window : Windows) handles.push_back(window->handle);
-  return handles;
-}
-
-int LiveWindowCount() { return static_cast<int>(Windows.size()); }
 
 void ReadFrameExtents(WindowRecord* window) {
   FrameExtents f;
@@ -324,8 +303,7 @@ HWND AddWindow(ClassRecord* windowClass, DWORD exStyle, DWORD style, const Geome
 
   auto record = std::make_unique<WindowRecord>();
   WindowRecord* window = record.get();
-  window->handle = reinterpret_cast<HWND>(NextHandle);
-  NextHandle += HandleStep;
+  window->handle = window_host::NewHandle();
   window->windowClass = windowClass;
   window->procedure = windowClass->info.lpfnWndProc;
   window->style = style;
@@ -342,8 +320,7 @@ HWND AddWindow(ClassRecord* windowClass, DWORD exStyle, DWORD style, const Geome
   window->fitPending = !IsBorderless(style);
   window->frame = geometry.frame;
   ReadClientPlacement(window);
-  windowClass->windows++;
-  Windows.push_back(std::move(record));
+  window_host::Keep(std::move(record));
   return window->handle;
 }
 
