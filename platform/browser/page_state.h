@@ -22,8 +22,6 @@ enum class Placement { Restored, Minimized };
 
 // The host's own record of a window, after what every host keeps.
 struct WindowRecord : window_host::CommonRecord {
-  bool visible = false;
-  bool destroying = false;
   // Minimised by the program (ShowWindow) or by the page (a hidden tab); either keeps it so.
   bool minimizedByProgram = false;
   bool minimizedByPage = false;

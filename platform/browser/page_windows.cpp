@@ -36,12 +36,6 @@ void MakeHidden(HWND hwnd) {
   ShowCanvas(false);
 }
 
-// Takes a window out of the layer after its procedure has heard the last of it.
-void Forget(HWND hwnd) {
-  if (LookUpWindow(hwnd) == nullptr) return;
-  DetachCanvas();
-  window_host::Remove(hwnd);
-}
 
 }  // namespace
 
@@ -68,24 +62,29 @@ void TellPlacement(HWND hwnd, bool always) {
 
 }  // namespace page_layer
 
+namespace window_host {
+
+void HideBeforeDestruction(CommonRecord* window) {
+  if (!window->visible) return;
+  window->visible = false;
+  page_layer::ShowCanvas(false);
+}
+
+void ReleaseWindow(HWND hwnd) {
+  if (LookUp(hwnd) == nullptr) return;
+  page_layer::DetachCanvas();
+  Remove(hwnd);
+}
+
+}  // namespace window_host
+
 using namespace page_layer;
 
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                             int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
                             LPVOID lpParam) {
-  ClassRecord* windowClass = LookUpClass(lpClassName, hInstance);
-  if (windowClass == nullptr) {
-    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-    return nullptr;
-  }
-  if ((dwStyle & WS_CHILD) != 0) {
-    SetLastError(hWndParent == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (hWndParent != nullptr && LookUpWindow(hWndParent) == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  ClassRecord* windowClass = window_host::CheckCreation(lpClassName, hInstance, dwStyle, hWndParent);
+  if (windowClass == nullptr) return nullptr;
   // One page, one canvas: a second window has nowhere to be.
   if (window_host::LiveWindowCount() > 0) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
@@ -113,57 +112,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
 
   CREATESTRUCTW creation = {lpParam, ModuleOrDefault(hInstance), hMenu, hWndParent, nHeight, nWidth, Y, X,
                             static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
-  const LPARAM creationParam = reinterpret_cast<LPARAM>(&creation);
-  if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
-    if (LookUpWindow(hwnd) != nullptr) {
-      LookUpWindow(hwnd)->destroying = true;
-      SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
-      Forget(hwnd);
-    }
-    return nullptr;
-  }
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
-  if (SendMessageW(hwnd, WM_CREATE, 0, creationParam) == -1) {
-    DestroyWindow(hwnd);
-    return nullptr;
-  }
+  if (!window_host::SendCreationMessages(hwnd, &creation)) return nullptr;
   window = LookUpWindow(hwnd);
-  if (window == nullptr) return nullptr;
-
-  // As Windows does, the procedure hears the size and place of the new window before anything else.
-  window->placementTold = true;
-  window->toldKind = SIZE_RESTORED;
-  window->toldWidth = window->clientWidth;
-  window->toldHeight = window->clientHeight;
-  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
-  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(0, 0));
-  if (LookUpWindow(hwnd) == nullptr) return nullptr;
+  if (!window_host::TellFirstPlacement(hwnd, 0, 0, window->clientWidth, window->clientHeight)) return nullptr;
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
   return LookUpWindow(hwnd) != nullptr ? hwnd : nullptr;
-}
-
-BOOL WINAPI DestroyWindow(HWND hWnd) {
-  WindowRecord* window = LookUpWindow(hWnd);
-  if (window == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
-  window->destroying = true;
-  if (window->visible) {
-    window->visible = false;
-    ShowCanvas(false);
-  }
-  SendMessageW(hWnd, WM_DESTROY, 0, 0);
-  SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
-  Forget(hWnd);
-  return TRUE;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hWnd) {
-  const WindowRecord* window = LookUpWindow(hWnd);
-  return window != nullptr && window->visible ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsIconic(HWND hWnd) {

@@ -21,6 +21,8 @@ struct CommonRecord {
   DWORD style = 0;
   DWORD exStyle = 0;
   std::wstring title;
+  bool visible = false;
+  bool destroying = false;  // on its way out: its procedure hears of it once
 
   // What the procedure was last told, so that each change is told once (its place stays 0, 0 where the
   // host has no screen to place it on).
@@ -44,7 +46,21 @@ int LiveWindowCount();
 // Drops the window's posted messages and its record, its class counting one window fewer.
 void Remove(HWND hwnd);
 
+// The steps of a window's life that are the same on every host.
+// The checks before anything is made: a registered class, a top-level style, a live owner (accepted and
+// not otherwise used). The class, or nullptr with the last error set.
+window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, DWORD style, HWND owner);
+// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
+bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation);
+// As Windows does, the procedure hears the size and place of the new window's client area before anything
+// else; false when it destroyed the window meanwhile.
+bool TellFirstPlacement(HWND hwnd, int x, int y, int width, int height);
+
 // Of the host.
+// A destroyed window's picture leaves the screen, before its procedure hears of its end.
+void HideBeforeDestruction(CommonRecord* window);
+// Releases what the host holds for the window, and then its record (with Remove).
+void ReleaseWindow(HWND hwnd);
 // The window's title changed: the host shows the new one.
 void ShowTitle(const CommonRecord* window);
 // What the host has to say reaches the windows: size changes are sent on the spot, a close is posted.

@@ -52,10 +52,8 @@ struct WindowRecord : window_host::CommonRecord {
   unsigned long displayWindowId = 0;
   bool goneFromDisplay = false;
 
-  bool visible = false;
   bool everShown = false;
   bool mapOutstanding = false;  // shown while the window manager had not yet mapped it
-  bool destroying = false;
   Placement placement = Placement::Restored;
   // The client area in screen coordinates while not minimised, and the frame around it.
   int clientX = 0;

@@ -149,13 +149,6 @@ void FailCreation(const char* what) {
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
-// Takes a window out of the layer after its procedure has heard the last of it.
-void Forget(HWND hwnd) {
-  WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr) return;
-  ReleaseDisplayResources(window);
-  window_host::Remove(hwnd);
-}
 
 }  // namespace
 
@@ -229,26 +222,34 @@ void ReleaseDisplayResources(WindowRecord* window) {
 
 }  // namespace user32_layer
 
+namespace window_host {
+
+void HideBeforeDestruction(CommonRecord* record) {
+  auto* window = static_cast<user32_layer::WindowRecord*>(record);
+  // A window that another client destroyed is not there to hide (and SDL would wait for its unmapping).
+  if (window->visible && !window->goneFromDisplay) {
+    SDL_HideWindow(window->sdlWindow);
+    window->visible = false;
+  }
+}
+
+void ReleaseWindow(HWND hwnd) {
+  user32_layer::WindowRecord* window = user32_layer::LookUpWindow(hwnd);
+  if (window == nullptr) return;
+  user32_layer::ReleaseDisplayResources(window);
+  Remove(hwnd);
+}
+
+}  // namespace window_host
+
 using namespace user32_layer;
 
 namespace {
 
 // The checks that come before anything is made: the class, a top-level style, a live owner, a display.
 ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, DWORD style, HWND owner) {
-  ClassRecord* windowClass = LookUpClass(className, module);
-  if (windowClass == nullptr) {
-    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-    return nullptr;
-  }
-  // Only top-level windows exist here; an owner is accepted (and not otherwise used) when it is a window.
-  if ((style & WS_CHILD) != 0) {
-    SetLastError(owner == nullptr ? ERROR_TLW_WITH_WSCHILD : ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (owner != nullptr && LookUpWindow(owner) == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
+  ClassRecord* windowClass = window_host::CheckCreation(className, module, style, owner);
+  if (windowClass == nullptr) return nullptr;
   if (!StartDisplay()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -324,42 +325,6 @@ HWND AddWindow(ClassRecord* windowClass, DWORD exStyle, DWORD style, const Geome
   return window->handle;
 }
 
-// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
-bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
-  const LPARAM creationParam = reinterpret_cast<LPARAM>(creation);
-  if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
-    if (WindowRecord* window = LookUpWindow(hwnd)) {
-      window->destroying = true;
-      SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
-      Forget(hwnd);
-    }
-    return false;
-  }
-  if (LookUpWindow(hwnd) == nullptr) return false;
-  if (SendMessageW(hwnd, WM_CREATE, 0, creationParam) == -1) {
-    DestroyWindow(hwnd);
-    return false;
-  }
-  return LookUpWindow(hwnd) != nullptr;
-}
-
-// As Windows does, the procedure hears the size and place of the new window before anything else; false
-// when it destroyed the window meanwhile.
-bool TellFirstPlacement(HWND hwnd) {
-  WindowRecord* window = LookUpWindow(hwnd);
-  window->placementTold = true;
-  window->toldKind = SIZE_RESTORED;
-  window->toldWidth = window->clientWidth;
-  window->toldHeight = window->clientHeight;
-  window->toldX = window->clientX;
-  window->toldY = window->clientY;
-  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
-  window = LookUpWindow(hwnd);
-  if (window == nullptr) return false;
-  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
-  return LookUpWindow(hwnd) != nullptr;
-}
-
 }  // namespace
 
 HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
@@ -382,33 +347,14 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             lpWindowName,
                             lpClassName,
                             dwExStyle};
-  if (!SendCreationMessages(hwnd, &creation) || !TellFirstPlacement(hwnd)) return nullptr;
+  if (!window_host::SendCreationMessages(hwnd, &creation)) return nullptr;
+  const WindowRecord* window = LookUpWindow(hwnd);
+  if (!window_host::TellFirstPlacement(hwnd, window->clientX, window->clientY, window->clientWidth,
+                                       window->clientHeight)) {
+    return nullptr;
+  }
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
   return LookUpWindow(hwnd) != nullptr ? hwnd : nullptr;
-}
-
-BOOL WINAPI DestroyWindow(HWND hWnd) {
-  WindowRecord* window = LookUpWindow(hWnd);
-  if (window == nullptr) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
-  window->destroying = true;
-  // A window that another client destroyed is not there to hide (and SDL would wait for its unmapping).
-  if (window->visible && !window->goneFromDisplay) {
-    SDL_HideWindow(window->sdlWindow);
-    window->visible = false;
-  }
-  SendMessageW(hWnd, WM_DESTROY, 0, 0);
-  SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
-  Forget(hWnd);
-  return TRUE;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hWnd) {
-  const WindowRecord* window = LookUpWindow(hWnd);
-  return window != nullptr && window->visible ? TRUE : FALSE;
 }
 
 BOOL WINAPI IsIconic(HWND hWnd) {
