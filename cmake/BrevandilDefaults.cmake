@@ -18,6 +18,8 @@ if(BREVANDIL_SANITIZE)
   target_compile_options(brevandil_defaults INTERFACE ${sanitizers})
   target_link_options(brevandil_defaults INTERFACE ${sanitizers})
 endif()
+# For the few tests whose bounds AddressSanitizer moves (its shadow memory, its quarantine of freed memory).
+target_compile_definitions(brevandil_defaults INTERFACE BREVANDIL_ADDRESS_SANITIZER=$<BOOL:${BREVANDIL_SANITIZE}>)
 
 # Apply our defaults to a target of our own (never to third-party code).
 function(brevandil_target target)

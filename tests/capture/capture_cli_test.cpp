@@ -208,17 +208,7 @@ TEST(CaptureTool, ASignalIgnoredFromTheStartStaysIgnored) {
   space.ExpectUntouched();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
+constexpr bool UnderAddressSanitizer = BREVANDIL_ADDRESS_SANITIZER != 0;
 
 // A run that the environment starves: the target stays as it was, nothing is left, one line says why.
 struct StarvedRun {

@@ -23,17 +23,7 @@ constexpr std::int64_t AllowedGrowthKib = 256;
 
 // AddressSanitizer keeps freed memory back in quarantine, so resident memory grows there by design (its
 // leak checker watches for leaks instead), and every frame costs several times as much.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
+constexpr bool UnderAddressSanitizer = BREVANDIL_ADDRESS_SANITIZER != 0;
 
 std::int64_t GrowthAfterWarmUp(const LongRunReport& report) {
   return report.residentHighestAfterWarmUpKib - report.residentAfterWarmUpKib;
