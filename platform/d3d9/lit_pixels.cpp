@@ -30,17 +30,15 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       log_{entries_.data(), 0, entries_.size(), false},
       tilesWide_((width + TileSide - 1) / TileSide),
       tilesHigh_((height + TileSide - 1) / TileSide),
+      tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
-      tiles_(tileWords_ * tilesHigh_, 0) {}
+      tileBits_(tileWords_ * tilesHigh_, 0) {}
 
 namespace {
 
-constexpr std::uint64_t One = 1;
-
 // Touches the tile of the logged pixel `entry`.
-inline void Touch(std::uint64_t* tiles, std::size_t tileWords, std::uint32_t entry) {
-  const std::uint32_t column = (entry & 0xFFFFu) / LitPixels::TileSide;
-  tiles[(entry >> 16) / LitPixels::TileSide * tileWords + column / 64] |= One << (column % 64);
+inline void Touch(std::uint8_t* tiles, std::size_t tilesWide, std::uint32_t entry) {
+  tiles[(entry >> 16) / LitPixels::TileSide * tilesWide + (entry & 0xFFFFu) / LitPixels::TileSide] = 1;
 }
 
 // The first bit at or after `from` (below `end`) that is `set`, or `end`.
@@ -60,9 +58,9 @@ void LitPixels::TouchLogged() {
   // again after each one, a stall per pixel.
   const std::uint32_t* entry = entries_.data() + presentedCount_;
   const std::uint32_t* const end = entries_.data() + log_.count;
-  std::uint64_t* const tiles = tiles_.data();
-  const std::size_t tileWords = tileWords_;
-  for (; entry < end; ++entry) Touch(tiles, tileWords, *entry);
+  std::uint8_t* const tiles = tiles_.data();
+  const std::size_t tilesWide = tilesWide_;
+  for (; entry < end; ++entry) Touch(tiles, tilesWide, *entry);
   presentedCount_ = log_.count;
 }
 
@@ -71,12 +69,12 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     // Every logged pixel changes back now, whenever it was lit: its tile is touched as it is written.
     const std::uint32_t* entry = entries_.data();
     const std::uint32_t* const end = entry + log_.count;
-    std::uint64_t* const tiles = tiles_.data();
-    const std::size_t tileWords = tileWords_;
+    std::uint8_t* const tiles = tiles_.data();
+    const std::size_t tilesWide = tilesWide_;
     const std::size_t pitch = pitch_;
     for (; entry < end; ++entry) {
       pixels[(*entry >> 16) * pitch + (*entry & 0xFFFFu)] = color;
-      Touch(tiles, tileWords, *entry);
+      Touch(tiles, tilesWide, *entry);
     }
   } else {
     FillPixels(pixels, pitch_ * height_, color);
@@ -99,11 +97,11 @@ void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32
   if (known_ && color == color_) {
     // Still that colour but for logged pixels: a logged pixel in the rectangle is written back in vain.
     // The rectangle lies on the target: no side is negative.
-    const auto first = static_cast<std::uint32_t>(left) / TileSide;
-    const auto last = static_cast<std::uint32_t>(right - 1) / TileSide;
+    const auto first = static_cast<std::size_t>(left) / TileSide;
+    const auto last = static_cast<std::size_t>(right - 1) / TileSide;
     for (auto row = static_cast<std::size_t>(top) / TileSide; row <= static_cast<std::size_t>(bottom - 1) / TileSide; ++row) {
-      std::uint64_t* const words = tiles_.data() + row * tileWords_;
-      for (std::uint32_t column = first; column <= last; ++column) words[column / 64] |= One << (column % 64);
+      std::uint8_t* tile = tiles_.data() + row * tilesWide_;
+      std::fill(tile + first, tile + last + 1, std::uint8_t{1});
     }
     return;
   }
@@ -132,9 +130,9 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
   for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
     const std::uint32_t top = row * TileSide;
     const std::uint32_t rows = std::min(TileSide, height_ - top);
-    std::uint64_t* const words = tiles_.data() + static_cast<std::size_t>(row) * tileWords_;
-    for (std::uint32_t column = NextBit(words, 0, tilesWide_, true); column < tilesWide_;
-         column = NextBit(words, column + 1, tilesWide_, true)) {
+    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
+      std::uint8_t& tile = tiles_[static_cast<std::size_t>(row) * tilesWide_ + column];
+      if (tile == 0) continue;
       const std::uint32_t left = column * TileSide;
       const std::uint32_t columns = std::min(TileSide, width_ - left);
       bool same = true;
@@ -148,12 +146,21 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
           std::copy(now, now + columns, shown);
         }
       }
-      if (same) words[column / 64] &= ~(One << (column % 64));
+      if (same) tile = 0;
     }
   }
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
   // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
   // taken again; one band over everything with too many runs still is presented whole.
+  // Each row of tiles as bits, once, for every band height below.
+  for (std::uint32_t row = 0; row < tilesHigh_; ++row) {
+    const std::uint8_t* const tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
+    std::uint64_t* const words = tileBits_.data() + static_cast<std::size_t>(row) * tileWords_;
+    std::fill(words, words + tileWords_, std::uint64_t{0});
+    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
+      words[column / 64] |= static_cast<std::uint64_t>(tile[column] != 0) << (column % 64);
+    }
+  }
   std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
   std::vector<std::size_t> reaching;
@@ -164,7 +171,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
       const std::uint32_t last = std::min(first + bandRows, tilesHigh_);
       std::fill(band.begin(), band.end(), std::uint64_t{0});
       for (std::uint32_t row = first; row < last; ++row) {
-        const std::uint64_t* const words = tiles_.data() + static_cast<std::size_t>(row) * tileWords_;
+        const std::uint64_t* const words = tileBits_.data() + static_cast<std::size_t>(row) * tileWords_;
         for (std::size_t word = 0; word < tileWords_; ++word) band[word] |= words[word];
       }
       const auto top = static_cast<LONG>(first * TileSide);
@@ -196,7 +203,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
 }
 
 void LitPixels::PresentedFrame() {
-  std::fill(tiles_.begin(), tiles_.end(), std::uint64_t{0});
+  std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
   allTouched_ = false;
   presentedCount_ = log_.count;
 }
