@@ -11,8 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "platform/windows_api.h"
+#include "scene/line_vertex.h"
 #include "tests/pictures/failed_pictures.h"
+#include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
 namespace {
@@ -21,24 +25,8 @@ constexpr wchar_t TestClassName[] = L"BrevandilAgreementTest";
 constexpr int OuterWidth = 240;
 constexpr int OuterHeight = 180;
 
-struct LineVertex {
-  float x, y, z;
-  D3DCOLOR color;
-};
-constexpr DWORD LineVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
-
-LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
 // Drains what the window was sent, so that a change of placement has been carried out.
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+void Pump() { DrainDrawMessages(); }
 
 std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
@@ -47,16 +35,17 @@ int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> 
 class PlatformAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = TestWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = TestClassName;
-    ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    window_ = CreateWindowExW(0, TestClassName, L"Brevandil agreement test", WS_OVERLAPPEDWINDOW, 40, 40, OuterWidth,
-                              OuterHeight, nullptr, nullptr, instance, nullptr);
-    ASSERT_NE(window_, nullptr);
+    DrawWindowRequest request;
+    request.className = TestClassName;
+    request.title = L"Brevandil agreement test";
+    request.style = WS_OVERLAPPEDWINDOW;
+    request.x = 40;
+    request.y = 40;
+    request.width = OuterWidth;
+    request.height = OuterHeight;
+    std::string error;
+    window_ = OpenDrawWindow(request, &error);
+    ASSERT_NE(window_, nullptr) << error;
     direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d_, nullptr);
   }
@@ -69,7 +58,6 @@ class PlatformAgreement : public ::testing::Test {
       EXPECT_EQ(direct3d_->Release(), 0u);
     }
     if (window_ != nullptr) DestroyWindow(window_);
-    UnregisterClassW(TestClassName, GetModuleHandleW(nullptr));
   }
 
   void ShowRestored() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/windows_api.h"
+#include "scene/line_vertex.h"
 #include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
@@ -22,11 +23,6 @@ constexpr LONG ClientHeight = 120;
 constexpr float ViewHalfWidth = 10.0f;
 constexpr float ViewHalfHeight = 7.5f;
 
-struct LineVertex {
-  float x, y, z;
-  D3DCOLOR color;
-};
-constexpr DWORD LineVertexFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;
 
 std::uint32_t Rgb(std::uint32_t pixel) { return pixel & 0x00FFFFFFu; }
 
