@@ -12,7 +12,8 @@
 #   4. The loops of 2 and 3 (at the program's size) built for Windows on the platform's Direct3D 9 under
 #      Wine, and the Linux ones again, all on the one X server of a Wine session, the Wine figures
 #      counting the wineserver with the X server: the ratios of these are the fair ones.
-#   5. The page in headless Chromium: its frame against the native one, and its pacing (scripts/web-bench.sh).
+#   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
+#      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
 #
 # BREVANDIL_BUILD_DIR and BREVANDIL_WINDOWS_BUILD_DIR choose the build folders (build/linux, build/windows);
 # BREVANDIL_BENCH_FRAMES the length of the long run (1000000); BREVANDIL_BENCH_SECONDS each loop's (5).
@@ -94,8 +95,15 @@ awk -F= '
       verdict("goal_paced_wine_vs_linux", sprintf("%.1f", figure["paced_core_percent_wine_default"] / figure["paced_core_percent_linux_beside_wine_default"]), 3, 1)
     }
     if (wine_fps > 0) verdict("goal_loop_linux_vs_wine", sprintf("%.2f", linux_fps / wine_fps), 3, 1)
-    if (figure["frame_us_784x562"] > 0 && "web_frame_us_784x562" in figure) {
-      verdict("goal_web_frame_vs_native_784x562", sprintf("%.2f", figure["web_frame_us_784x562"] / figure["frame_us_784x562"]), 2, 0)
+    # The device in the browser against the same device natively, each timed the same way (warm, frames
+    # one after another). The page's own frames come between the browser's work on each animation frame,
+    # with what that leaves in the caches, and take the device's listing of what changed with them: their
+    # ratio to a native frame after the caches were taken is shown beside it, not judged.
+    if (figure["frame_us_784x562"] > 0 && "web_loop_frame_us_784x562" in figure) {
+      verdict("goal_web_frame_vs_native_784x562", sprintf("%.2f", figure["web_loop_frame_us_784x562"] / figure["frame_us_784x562"]), 2, 0)
+    }
+    if (figure["frame_cold_us_784x562"] > 0 && "web_frame_us_784x562" in figure) {
+      printf "web_page_frame_vs_native_cold_784x562=%.2f\n", figure["web_frame_us_784x562"] / figure["frame_cold_us_784x562"]
     }
     if ("live_buffers_max" in figure) verdict("goal_live_buffers_max", figure["live_buffers_max"], 3, 0)
     if (longest > 1000) {

@@ -57,10 +57,10 @@ export async function openBrowser(pageFolder, { fast = false } = {}) {
   };
 }
 
-// A page of the program at a viewport of width × height CSS pixels (`scale` device pixels each), with
-// what its console says collected (and kept in the tab's session storage, so that it outlives the page
-// for whoever comes next on the same origin).
-export async function openPage(session, width, height, scale = 1) {
+// A page of the program (or another page of the folder, `file`) at a viewport of width × height CSS
+// pixels (`scale` device pixels each), with what its console says collected (and kept in the tab's
+// session storage, so that it outlives the page for whoever comes next on the same origin).
+export async function openPage(session, width, height, scale = 1, file = 'brevandil.html') {
   const page = await session.browser.newPage();
   page.setDefaultTimeout(WaitMs);
   await page.setViewport({ width, height, deviceScaleFactor: scale });
@@ -77,8 +77,22 @@ export async function openPage(session, width, height, scale = 1) {
       sessionStorage.setItem('brevandil.console', (sessionStorage.getItem('brevandil.console') || '') + parts.join(' ') + '\n');
     };
   });
-  await page.goto(session.url);
+  await page.goto(new URL(file, session.url).href);
   return { page, problems };
+}
+
+// The console's lines of a page of the folder that runs to its end and says "NAME: exit code N" last,
+// at a viewport of width × height; it must end with 0 and nothing on the console's error or warning side.
+export async function linesOfRun(session, file, name, width, height) {
+  const { page, problems } = await openPage(session, width, height, 1, file);
+  const ended = new RegExp(`^${name}: exit code (\\d+)$`, 'm');
+  await page.waitForFunction(pattern => new RegExp(pattern, 'm').test(sessionStorage.getItem('brevandil.console') || ''),
+                             { timeout: 5 * WaitMs, polling: 500 }, ended.source);
+  const text = await page.evaluate(() => sessionStorage.getItem('brevandil.console'));
+  await page.close();
+  const code = Number(text.match(ended)[1]);
+  if (code !== 0 || problems.length > 0) throw new Error(`${file} ended with ${code}: ${problems.join('; ')}`);
+  return text.split('\n');
 }
 
 // How many frames the program has presented (the page's count; the n-th is frame n - 1).

@@ -8,7 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  WaitMs, awaitPresented, captureFrame, firstDifference, openBrowser, openPage, presented, readCanvas,
+  WaitMs, awaitPresented, captureFrame, firstDifference, linesOfRun, openBrowser, openPage, presented, readCanvas,
 } from './harness.mjs';
 
 const [pageFolder, capture, numbers] = process.argv.slice(2);
@@ -204,5 +204,17 @@ describe('the page', () => {
     await awaitPresented(page, 10);
     assert.equal(await page.$('#why'), null);
     await page.close();
+  });
+});
+
+describe('the bench page', () => {
+  test('times the device in the page on the program\'s own frames, and ends with exit code 0', async () => {
+    // The bench checks the frames it timed against the program's, pixel for pixel, and ends with 1 when
+    // they differ; linesOfRun asks for 0 and a quiet console.
+    const lines = await linesOfRun(session, 'brevandil-bench.html', 'brevandil-bench', 784, 562);
+    for (const name of ['frame_us', 'frame_cold_us', 'clear_us', 'lines_us', 'fill_us']) {
+      assert.ok(lines.some(line => new RegExp(`^web_loop_${name}_784x562=\\d+\\.\\d+$`).test(line)),
+                `no ${name} in:\n${lines.join('\n')}`);
+    }
   });
 });

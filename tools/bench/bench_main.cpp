@@ -117,6 +117,7 @@ int RunParts() {
     std::string error;
     if (!MeasureFrameParts(size[0], size[1], &parts, &error)) return Fail(error);
     Figure(AtSize("frame_us", parts.width, parts.height), parts.frameUs, 2);
+    Figure(AtSize("frame_cold_us", parts.width, parts.height), parts.coldFrameUs, 2);
     Figure(AtSize("clear_us", parts.width, parts.height), parts.clearUs, 2);
     Figure(AtSize("figures_us", parts.width, parts.height), parts.figuresUs, 2);
     Figure(AtSize("lines_us", parts.width, parts.height), parts.linesUs, 2);

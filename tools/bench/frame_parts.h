@@ -8,6 +8,7 @@ struct FrameParts {
   int width = 0;
   int height = 0;
   double frameUs = 0;      // DrawFrame: the clear, the three figures built and uploaded, the lines drawn
+  double coldFrameUs = 0;  // DrawFrame after other work has had the caches, as at the display's pace
   // The parts, each timed in place inside frames drawn one after another, as DrawFrame draws them:
   double clearUs = 0;      // the clear of the back buffer after the frame before
   double figuresUs = 0;    // the three figures built and uploaded into their buffers
