@@ -42,14 +42,13 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
   return result;
 }
 
-// A vertex in clip space, with its colour as alpha, red, green, blue from 0 to 255.
+// A vertex in clip space, with its colour.
 struct ClipVertex {
   double x;
   double y;
   double z;
   double w;
-  std::array<double, 4> color;
-  DWORD packed;  // the same colour as the vertex carries it, or as clipping made it
+  DWORD packed;  // the colour as the vertex carries it, or as clipping made it
 };
 
 // std::llround, without the call: the fraction v − trunc(v) is exact in binary floating point.
@@ -131,13 +130,15 @@ class VertexShading {
   DWORD emissiveSource_;
 };
 
+// Clipping only ever interpolates between two of the vertices as they were fetched, whose colours are
+// whole channel levels: their channels come from their packed colours.
 ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, double t) {
-  ClipVertex result{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w), {}, 0};
-  for (std::size_t channel = 0; channel < 4; ++channel) {
-    result.color[channel] = a.color[channel] + t * (b.color[channel] - a.color[channel]);
-  }
-  result.packed = Pack(result.color);
-  return result;
+  const std::array<double, 4> from = Channels(a.packed);
+  const std::array<double, 4> to = Channels(b.packed);
+  std::array<double, 4> color{};
+  for (std::size_t channel = 0; channel < 4; ++channel) color[channel] = from[channel] + t * (to[channel] - from[channel]);
+  return ClipVertex{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w),
+                    Pack(color)};
 }
 
 bool IsFinite(const ClipVertex& v) {
@@ -163,6 +164,13 @@ bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
   if (!IsFinite(a) || !IsFinite(b)) return false;
   const std::array<double, 6> atStart = {a.w + a.x, a.w - a.x, a.w + a.y, a.w - a.y, a.z, a.w - a.z};
   const std::array<double, 6> atEnd = {b.w + b.x, b.w - b.x, b.w + b.y, b.w - b.y, b.z, b.w - b.z};
+  // Most lines lie wholly inside: both ends on the inner side of every plane, nothing to cut.
+  bool inside = true;
+  for (std::size_t plane = 0; plane < atStart.size(); ++plane) inside &= atStart[plane] >= 0.0 && atEnd[plane] >= 0.0;
+  if (inside) {
+    *endClipped = false;
+    return a.w > 0.0 && b.w > 0.0;
+  }
   LinePoint enter{0.0, 1.0};
   LinePoint leave{1.0, 0.0};
   for (std::size_t plane = 0; plane < atStart.size(); ++plane) {
@@ -201,10 +209,7 @@ class LineDrawer {
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
   void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
-    if (flat_) {
-      b.color = a.color;
-      b.packed = a.packed;
-    }
+    if (flat_) b.packed = a.packed;
     bool endClipped = false;
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
@@ -217,8 +222,9 @@ class LineDrawer {
   // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
   SubpixelPoint ToPixels(const ClipVertex& v) const {
     // Clipping leaves x/w and y/w within [−1, 1] but for rounding, which the clamp takes back.
-    const double x = std::clamp(v.x / v.w, -1.0, 1.0);
-    const double y = std::clamp(v.y / v.w, -1.0, 1.0);
+    // An orthographic projection leaves w at 1, where the division would change nothing.
+    const double x = std::clamp(v.w == 1.0 ? v.x : v.x / v.w, -1.0, 1.0);
+    const double y = std::clamp(v.w == 1.0 ? v.y : v.y / v.w, -1.0, 1.0);
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
     const auto scale = static_cast<double>(SubpixelScale);
@@ -273,7 +279,6 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
       *out[column] = sum;
     }
     result.packed = shading.Color(vertex);
-    result.color = Channels(result.packed);
     return result;
   };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/d3d9/pixel_merge.h"
 
@@ -160,6 +161,49 @@ class ColorRamp {
   std::array<std::int64_t, 4> step_ = {};
 };
 
+// The strips of a solid line written as they are (no merge), all inside the target: the loop that most
+// pixels go through, kept apart so that everything it carries stays in registers. Where the minor axis
+// moves is as good as random along a steep or shallow line, so it moves by masks, not by a branch.
+struct InsideRun {
+  std::int64_t at;           // the first pixel's offset
+  std::uint32_t entry;       // its log entry
+  std::int64_t error;        // in [0, denominator)
+  std::int64_t errorStep;    // taken off the error at each strip
+  std::int64_t denominator;  // put back when the error falls below zero, as the minor axis moves on
+  std::int64_t majorStride;  // offset and entry from one strip to the next
+  std::int64_t minorStride;  // and what a move of the minor axis adds
+  std::uint32_t majorEntry;
+  std::uint32_t minorEntry;
+};
+
+// Lights `count` strips from `run`; the count of moves of the minor axis comes back, the error in place.
+template <bool Logged>
+std::int64_t LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
+                         InsideRun* run) {
+  std::int64_t at = run->at;
+  std::uint32_t entry = run->entry;
+  std::int64_t error = run->error;
+  std::int64_t moves = 0;
+  const std::int64_t errorStep = run->errorStep;
+  const std::int64_t denominator = run->denominator;
+  const std::int64_t majorStride = run->majorStride;
+  const std::int64_t minorStride = run->minorStride;
+  const std::uint32_t majorEntry = run->majorEntry;
+  const std::uint32_t minorEntry = run->minorEntry;
+  for (std::int64_t strip = 0; strip < count; ++strip) {
+    pixels[at] = pixel;
+    if constexpr (Logged) log[strip] = entry;
+    error -= errorStep;
+    const std::int64_t moved = error >> 63;  // all ones when the error fell below zero
+    error += denominator & moved;
+    at += majorStride + (minorStride & moved);
+    entry += majorEntry + (minorEntry & static_cast<std::uint32_t>(moved));
+    moves -= moved;
+  }
+  run->error = error;
+  return moves;
+}
+
 // A line set up for its walk along the major axis, from column (row) `from` to `to`.
 struct Walk {
   const PixelTarget& target;
@@ -180,6 +224,8 @@ struct Walk {
   std::int64_t error;
   std::int64_t denominator;
   std::int64_t errorStep;  // >= 0
+  // The line's pixels all lie within the target on the minor axis: known from its ends alone.
+  bool minorInside;
 
   template <typename Color>
   void Run(Color color) {
@@ -259,9 +305,23 @@ struct Walk {
     const std::int64_t wrapped = denominator - errorStep;
     // The minor coordinate only ever moves one way: when it is inside the target at both ends of the
     // run, it is inside all along, and no pixel needs the test.
-    const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
-    const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
-    if (minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh) {
+    const auto insideAtLast = [&] {
+      const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
+      const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
+      return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
+    };
+    if (minorInside || insideAtLast()) {
+      if constexpr (std::is_same_v<Color, SolidColor>) {
+        if (merge == nullptr) {
+          InsideRun run{at, entry, err, errorStep, denominator, majorStride, minorStride, majorEntry, minorEntry};
+          const std::int64_t count = last - i + 1;
+          const std::int64_t moves = LightInside<Logged>(pixels, color.Current(), log, count, &run);
+          b = minor + minorStep * moves;
+          error = run.error;
+          if constexpr (Logged) *logged = log + count;
+          return;
+        }
+      }
       const std::int64_t strideWhenStepping = majorStride + minorStride;
       const std::uint32_t entryWhenStepping = majorEntry + minorEntry;
       std::int64_t wraps = 0;
@@ -381,6 +441,12 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   // rises; for a falling line the error counts the remainder from the other side, so that it shrinks too.
   const std::int64_t remainder = b * denominator - n;
   const bool rising = db >= 0;
+  // A strip's pixel lies within a pixel of the line's minor coordinate there (the strips at the ends reach
+  // half a pixel past the line, at a slope of at most 1), so within a pixel of the range between its ends.
+  const std::int64_t minorLow = yMajor ? target.left : target.top;
+  const std::int64_t minorHigh = yMajor ? target.right : target.bottom;
+  const bool minorInside = (std::min(b0, b0 + db) >> SubpixelBits) - 1 >= minorLow &&
+                           (std::max(b0, b0 + db) >> SubpixelBits) + 1 < minorHigh;
   Walk walk{target,
             start,
             delta,
@@ -396,7 +462,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
             rising ? 1 : -1,
             rising ? remainder : denominator - 1 - remainder,
             denominator,
-            One * (rising ? db : -db)};
+            One * (rising ? db : -db),
+            minorInside};
 
   // The colour runs from the start point to the end point along the major axis.
   if (!colors.interpolate || colors.start == colors.end) {
