@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/pixel_memory.h"
 #include "platform/win_types.h"
 
 namespace d3d9_layer {
@@ -82,7 +83,7 @@ class LitPixels {
   bool allTouched_ = true;  // nothing was presented yet
   // The picture presented last, for telling a tile that was written from one that changed: a line drawn
   // again where it was, over a clear, changes nothing on the screen. Made at the first presentation.
-  std::vector<std::uint32_t> presented_;
+  PixelVector presented_;
 };
 
 }  // namespace d3d9_layer

@@ -18,6 +18,7 @@
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/pixel_memory.h"
 #include "platform/d3d9/render_states.h"
 
 namespace d3d9_layer {
@@ -115,7 +116,7 @@ class Surface final : public IDirect3DSurface9 {
 
  private:
   Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable,
-          std::vector<std::uint32_t> pixels);
+          PixelVector pixels);
   ~Surface();
 
   Device* device_;
@@ -127,7 +128,7 @@ class Surface final : public IDirect3DSurface9 {
   bool locked_ = false;
   std::uint64_t locks_ = 0;
   ULONG references_;
-  std::vector<std::uint32_t> pixels_;  // rows of width_ pixels, no padding
+  PixelVector pixels_;  // rows of width_ pixels, no padding
 };
 
 // What CreateDevice settled before the device is made.

@@ -15,7 +15,7 @@ constexpr DWORD KnownLockFlags =
 }  // namespace
 
 Surface* Surface::Create(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable) {
-  std::vector<std::uint32_t> pixels;
+  PixelVector pixels;
   try {
     pixels.assign(static_cast<std::size_t>(width) * height, FirstColor);
   } catch (const std::bad_alloc&) {
@@ -25,7 +25,7 @@ Surface* Surface::Create(Device* device, Role role, UINT width, UINT height, D3D
 }
 
 Surface::Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable,
-                 std::vector<std::uint32_t> pixels)
+                 PixelVector pixels)
     : device_(device),
       role_(role),
       width_(width),
