@@ -28,6 +28,17 @@ const std::vector<int>& SourceColumns(int from, int to) {
   return columns;
 }
 
+const std::vector<int>& FirstColumns(int from, int to) {
+  static std::vector<int> columns;
+  static int madeTo = 0;
+  if (madeTo != to || columns.size() != static_cast<std::size_t>(from) + 1) {
+    columns.resize(static_cast<std::size_t>(from) + 1);
+    for (int x = 0; x <= from; ++x) columns[static_cast<std::size_t>(x)] = FirstTargetFrom(x, from, to);
+    madeTo = to;
+  }
+  return columns;
+}
+
 Area TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight) {
   const int left = FirstTargetFrom(static_cast<int>(changed.left), width, targetWidth);
   const int top = FirstTargetFrom(static_cast<int>(changed.top), height, targetHeight);

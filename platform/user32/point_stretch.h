@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -22,6 +23,10 @@ int FirstTargetFrom(int source, int from, int to);
 
 // The source column under each of `to` target columns, for the last pair of widths asked for.
 const std::vector<int>& SourceColumns(int from, int to);
+
+// For each of `from` source columns and one past them, the first target column of the `to` that shows it
+// (FirstTargetFrom), for the last pair of widths asked for.
+const std::vector<int>& FirstColumns(int from, int to);
 
 struct Area {
   int x;
@@ -67,6 +72,42 @@ void StretchInto(std::uint32_t* target, std::size_t targetPitch, int targetWidth
     }
     previousSourceRow = sourceRow;
   }
+}
+
+// Where the target shows a frame stretched from the same size, and that frame changed within `changed`
+// only: each source pixel of `changed` shows as a block of target pixels all of its colour, and a block
+// already of the new colour is left as it is. A frame enlarged many times, as in a maximised window,
+// changes only a few of the pixels of each changed rectangle; writing just their blocks spares most of
+// the writes, into memory that the display reads from.
+template <typename Convert>
+void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
+                      const RECT& changed, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                      Convert convert) {
+  const std::vector<int>& columns = FirstColumns(width, targetWidth);
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
+    const int top = FirstTargetFrom(y, height, targetHeight);
+    const int bottom = FirstTargetFrom(y + 1, height, targetHeight);
+    if (top == bottom) continue;
+    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
+    std::uint32_t* const first = target + static_cast<std::size_t>(top) * targetPitch;
+    for (auto x = static_cast<std::size_t>(changed.left); x < static_cast<std::size_t>(changed.right); ++x) {
+      const auto left = static_cast<std::size_t>(columns[x]);
+      const auto right = static_cast<std::size_t>(columns[x + 1]);
+      const std::uint32_t pixel = convert(from[x]);
+      if (left == right || first[left] == pixel) continue;
+      for (int row = top; row < bottom; ++row) {
+        std::uint32_t* const at = target + static_cast<std::size_t>(row) * targetPitch;
+        std::fill(at + left, at + right, pixel);
+      }
+    }
+  }
+}
+
+// Whether RestretchChanges is the faster road: the frame enlarged at least twice each way, so that each
+// source pixel it looks at may spare four writes or more.
+inline bool WorthRestretching(int width, int height, int targetWidth, int targetHeight) {
+  return targetWidth >= 2 * width && targetHeight >= 2 * height;
 }
 
 }  // namespace point_stretch

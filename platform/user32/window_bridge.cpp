@@ -106,7 +106,13 @@ bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint3
     }
     const SDL_Rect area = TargetOf(changed, width, height, surface->w, surface->h);
     if (area.w <= 0 || area.h <= 0) continue;
-    StretchInto(surface, area, pixels, width, height, pitch);
+    if (point_stretch::WorthRestretching(width, height, surface->w, surface->h)) {
+      point_stretch::RestretchChanges(static_cast<std::uint32_t*>(surface->pixels),
+                                      static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
+                                      surface->h, changed, pixels, width, height, pitch, point_stretch::AsTheyAre{});
+    } else {
+      StretchInto(surface, area, pixels, width, height, pitch);
+    }
     areas.push_back(area);
   }
   if (areas.empty()) return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/user32/user32_testing.h"
@@ -229,6 +230,44 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
   ShowWindow(hwnd_, SW_RESTORE);
   recording::Drain();
   presentsWhole(after, &other, 7, 6, 0x3Cu);
+}
+
+// The named parts of a frame go in whole whatever they hold: a pixel inside them that kept its colour,
+// one that changed, and one that changed back to what the window showed before, at stretches below,
+// at and above twice each way.
+TEST_F(Presentation, TheNamedPartsShowTheNewFrameAtEveryStretch) {
+  const int source = 0;
+  const std::vector<std::uint32_t> first = Numbered(16, 12);
+  std::vector<std::uint32_t> second = first;
+  std::vector<std::uint32_t> third = first;
+  // The second frame changes a scattered few pixels inside the named rectangle; the third puts some of
+  // them back and changes others.
+  for (const auto& [x, y] : {std::pair{5, 3}, {6, 4}, {9, 5}, {5, 6}, {8, 3}}) second[static_cast<std::size_t>(y * 16 + x)] = 0xFF112233u;
+  third = second;
+  third[3 * 16 + 5] = first[3 * 16 + 5];
+  third[4 * 16 + 7] = 0xFF445566u;
+  const RECT changed[] = {{4, 3, 10, 7}};
+
+  for (const auto& [width, height] : {std::pair{24, 18}, {32, 24}, {40, 30}, {59, 44}, {64, 48}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
+    recording::Drain();
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, first.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, second.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{&source, 2, 1, changed, 1}));
+    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, third.data(), 16, 12, 16 * 4, false,
+                                             window_bridge::FrameChanges{&source, 3, 2, changed, 1}));
+    const Shown shown = Read();
+    ASSERT_EQ(shown.width, width);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const int sx = (2 * x + 1) * 16 / (2 * shown.width);
+        const int sy = (2 * y + 1) * 12 / (2 * shown.height);
+        ASSERT_EQ(shown.At(x, y), third[static_cast<std::size_t>(sy * 16 + sx)] & 0x00FFFFFFu) << "at " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -124,6 +124,30 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('enlarged more than twice each way, it shows the program\'s frames point-sampled, pixel for pixel', async () => {
+    const { page, problems } = await openPage(session, 800, 600);
+    await awaitPresented(page, 10);
+    // Of the same shape, so that the view is the one the program drew at 800 x 600, stretched 2.5 times.
+    await page.setViewport({ width: 2000, height: 1500 });
+    await page.waitForFunction(() => Module.brevandilHost.canvas.width === 2000 &&
+                                     Module.brevandilHost.canvas.height === 1500, { timeout: WaitMs });
+    // The first frame at the new size goes in whole; the ones after it only where they changed.
+    await awaitPresented(page, (await presented(page)) + 5);
+    const shown = await readCanvas(page);
+    const frame = captureFrame(capture, shown.frame, 800, 600);
+    const expected = { width: shown.width, height: shown.height, rgb: Buffer.alloc(shown.rgb.length) };
+    for (let y = 0; y < shown.height; ++y) {
+      const sy = Math.floor(((2 * y + 1) * 600) / (2 * shown.height));
+      for (let x = 0; x < shown.width; ++x) {
+        const sx = Math.floor(((2 * x + 1) * 800) / (2 * shown.width));
+        frame.rgb.copy(expected.rgb, (y * shown.width + x) * 3, (sy * 800 + sx) * 3, (sy * 800 + sx) * 3 + 3);
+      }
+    }
+    assert.equal(firstDifference(shown, expected), null, `frame ${shown.frame} stretched over 2000x1500`);
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('rests while hidden, and the picture comes back when shown', async () => {
     const { page, problems } = await openPage(session, 800, 600);
     await awaitPresented(page, 10);
