@@ -62,6 +62,15 @@ function expectedConeBounds(frame, width, height) {
   return { left, top, right, bottom };
 }
 
+// Gives the page a viewport of width × height and waits until its canvas has that size and the program
+// has presented `frames` more frames, drawn once the window heard of its new size.
+async function resizeTo(page, width, height, frames) {
+  await page.setViewport({ width, height });
+  await page.waitForFunction((w, h) => Module.brevandilHost.canvas.width === w && Module.brevandilHost.canvas.height === h,
+                             { timeout: WaitMs }, width, height);
+  await awaitPresented(page, (await presented(page)) + frames);
+}
+
 let session;
 before(async () => {
   session = await openBrowser(pageFolder, { fast: true });
@@ -101,11 +110,7 @@ describe('the page', () => {
   test('follows the browser\'s window: a resize keeps the view 20 world units across', async () => {
     const { page, problems } = await openPage(session, 800, 600);
     await awaitPresented(page, 10);
-    await page.setViewport({ width: 900, height: 900 });
-    await page.waitForFunction(() => Module.brevandilHost.canvas.width === 900 &&
-                                     Module.brevandilHost.canvas.height === 900, { timeout: WaitMs });
-    // A frame drawn after the window has heard of its new size.
-    await awaitPresented(page, (await presented(page)) + 2);
+    await resizeTo(page, 900, 900, 2);
     const shown = await readCanvas(page);
     const found = boundsOf(shown, Yellow);
     const expected = expectedConeBounds(shown.frame, 900, 900);
@@ -116,9 +121,7 @@ describe('the page', () => {
                 `frame ${shown.frame}: the cone's ${side} edge at ${found[side]}, expected ${expected[side].toFixed(1)}`);
     }
     // And back to the size it was made at, where the pixels are the program's own again.
-    await page.setViewport({ width: 800, height: 600 });
-    await page.waitForFunction(() => Module.brevandilHost.canvas.width === 800, { timeout: WaitMs });
-    await awaitPresented(page, (await presented(page)) + 2);
+    await resizeTo(page, 800, 600, 2);
     await assertShowsProgramFrame(page, 'after the resize');
     assert.deepEqual(problems, []);
     await page.close();
@@ -128,11 +131,8 @@ describe('the page', () => {
     const { page, problems } = await openPage(session, 800, 600);
     await awaitPresented(page, 10);
     // Of the same shape, so that the view is the one the program drew at 800 x 600, stretched 2.5 times.
-    await page.setViewport({ width: 2000, height: 1500 });
-    await page.waitForFunction(() => Module.brevandilHost.canvas.width === 2000 &&
-                                     Module.brevandilHost.canvas.height === 1500, { timeout: WaitMs });
     // The first frame at the new size goes in whole; the ones after it only where they changed.
-    await awaitPresented(page, (await presented(page)) + 5);
+    await resizeTo(page, 2000, 1500, 5);
     const shown = await readCanvas(page);
     const frame = captureFrame(capture, shown.frame, 800, 600);
     const expected = { width: shown.width, height: shown.height, rgb: Buffer.alloc(shown.rgb.length) };
