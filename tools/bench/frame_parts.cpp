@@ -101,6 +101,10 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     DrawFrame();
     AdvanceSpin();
   });
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * 1e6;
+  };
   // Frames as the program meets them at the display's pace: between two of them the rest of the machine
   // (the display server, a browser's own work on its animation frame) has had the caches. A write
   // through more memory than any processor's last-level cache holds stands for that, before each frame
@@ -108,25 +112,22 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
   {
     constexpr std::size_t EvictBytes = std::size_t{64} << 20;
     constexpr std::size_t CacheLine = 64;
+    constexpr int Turn = 360;
     std::vector<std::uint8_t> other(EvictBytes);
     double total = 0;
-    for (int frame = 0; frame < 360; ++frame) {
+    for (int frame = 0; frame < Turn; ++frame) {
       for (std::size_t at = 0; at < other.size(); at += CacheLine) ++other[at];
       KeepMemory(other.data());
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = Clock::now();
       DrawFrame();
       AdvanceSpin();
-      total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e6;
+      total += since(start, Clock::now());
     }
-    parts->coldFrameUs = total / 360;
+    parts->coldFrameUs = total / Turn;
   }
   // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
   // frame before it drew. A round is a whole turn, so that every round draws every angle: a frame's cost
   // swings with the angle, and a round of part of a turn would count only its cheaper angles.
-  using Clock = std::chrono::steady_clock;
-  const auto since = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count() * 1e6;
-  };
   parts->clearUs = parts->figuresUs = parts->linesUs = std::numeric_limits<double>::infinity();
   constexpr int Rounds = 25;
   constexpr int FramesPerRound = 360;
