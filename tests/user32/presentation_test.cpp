@@ -24,6 +24,9 @@ std::vector<std::uint32_t> Numbered(int width, int height) {
   return pixels;
 }
 
+// The source pixel under the centre of shown pixel `at`, of `shown` pixels stretched from `source`.
+int SourceUnder(int at, int shown, int source) { return (2 * at + 1) * source / (2 * shown); }
+
 struct Shown {
   std::vector<std::uint32_t> pixels;
   int width = 0;
@@ -196,8 +199,8 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
     ASSERT_EQ(shown.width, side);
     for (int y = 0; y < shown.height; ++y) {
       for (int x = 0; x < shown.width; ++x) {
-        const int sx = (2 * x + 1) * 16 / (2 * shown.width);
-        const int sy = (2 * y + 1) * 12 / (2 * shown.height);
+        const int sx = SourceUnder(x, shown.width, 16);
+        const int sy = SourceUnder(y, shown.height, 12);
         bool inside = false;
         for (const RECT& rect : changed) inside = inside || (sx >= rect.left && sx < rect.right && sy >= rect.top && sy < rect.bottom);
         ASSERT_EQ(tagAt(shown, x, y), inside ? 0x3Cu : 0x5Au) << "at " << x << "," << y;
@@ -262,8 +265,8 @@ TEST_F(Presentation, TheNamedPartsShowTheNewFrameAtEveryStretch) {
     ASSERT_EQ(shown.width, width);
     for (int y = 0; y < shown.height; ++y) {
       for (int x = 0; x < shown.width; ++x) {
-        const int sx = (2 * x + 1) * 16 / (2 * shown.width);
-        const int sy = (2 * y + 1) * 12 / (2 * shown.height);
+        const int sx = SourceUnder(x, shown.width, 16);
+        const int sy = SourceUnder(y, shown.height, 12);
         ASSERT_EQ(shown.At(x, y), third[static_cast<std::size_t>(sy * 16 + sx)] & 0x00FFFFFFu) << "at " << x << "," << y;
       }
     }
