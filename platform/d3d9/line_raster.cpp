@@ -162,46 +162,47 @@ class ColorRamp {
 };
 
 // The strips of a solid line written as they are (no merge), all inside the target: the loop that most
-// pixels go through, kept apart so that everything it carries stays in registers. Where the minor axis
-// moves is as good as random along a steep or shallow line, so it moves by masks, not by a branch.
+// pixels go through, kept apart so that everything it carries stays in registers.
+//
+// A pixel's offset and its log entry move together, packed in one word, the offset in the high half and
+// the entry in the low one: inside the target both are below 2^32, so adding a step's signed change of
+// each to the word, modulo 2^64, gives both new values exactly.
+//
+// The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
+// a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
+// error g = denominator − 1 − error grows by errorStep a strip, and the axis moves each time g passes a
+// multiple of the denominator d. The fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·errorStep/d⌉ a strip,
+// carries out of 2^64 at the same strips: after k strips it is at least 2^64·(g + k·errorStep)/d and
+// less than that plus k + 1, and (k + 1)·d stays below 2^64 for any line on any target (d < 2^38,
+// k ≤ 2^14). No multiple of 1/d lies strictly between (g + k·errorStep)/d and the next one, so both have
+// the same whole part at every strip.
 struct InsideRun {
-  std::int64_t at;           // the first pixel's offset
-  std::uint32_t entry;       // its log entry
-  std::int64_t error;        // in [0, denominator)
-  std::int64_t errorStep;    // taken off the error at each strip
-  std::int64_t denominator;  // put back when the error falls below zero, as the minor axis moves on
-  std::int64_t majorStride;  // offset and entry from one strip to the next
-  std::int64_t minorStride;  // and what a move of the minor axis adds
-  std::uint32_t majorEntry;
-  std::uint32_t minorEntry;
+  std::uint64_t place;      // the first pixel's offset << 32 | its log entry
+  std::uint64_t fraction;   // G
+  std::uint64_t growth;     // F
+  std::uint64_t majorMove;  // what place gains from one strip to the next
+  std::uint64_t minorMove;  // and what a carry adds
 };
 
-// Lights `count` strips from `run`; the count of moves of the minor axis comes back, the error in place.
+constexpr std::uint64_t Place(std::int64_t offset, std::uint32_t entry) {
+  return static_cast<std::uint64_t>(offset) << 32 | entry;
+}
+
+// Lights `count` strips from `run`.
 template <bool Logged>
-std::int64_t LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
-                         InsideRun* run) {
-  std::int64_t at = run->at;
-  std::uint32_t entry = run->entry;
-  std::int64_t error = run->error;
-  std::int64_t moves = 0;
-  const std::int64_t errorStep = run->errorStep;
-  const std::int64_t denominator = run->denominator;
-  const std::int64_t majorStride = run->majorStride;
-  const std::int64_t minorStride = run->minorStride;
-  const std::uint32_t majorEntry = run->majorEntry;
-  const std::uint32_t minorEntry = run->minorEntry;
+void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
+                 const InsideRun& run) {
+  std::uint64_t place = run.place;
+  std::uint64_t fraction = run.fraction;
+  const std::uint64_t growth = run.growth;
+  const std::uint64_t majorMove = run.majorMove;
+  const std::uint64_t minorMove = run.minorMove;
   for (std::int64_t strip = 0; strip < count; ++strip) {
-    pixels[at] = pixel;
-    if constexpr (Logged) log[strip] = entry;
-    error -= errorStep;
-    const std::int64_t moved = error >> 63;  // all ones when the error fell below zero
-    error += denominator & moved;
-    at += majorStride + (minorStride & moved);
-    entry += majorEntry + (minorEntry & static_cast<std::uint32_t>(moved));
-    moves -= moved;
+    pixels[place >> 32] = pixel;
+    if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(place);
+    const bool carried = __builtin_add_overflow(fraction, growth, &fraction);
+    place += majorMove + (minorMove & (std::uint64_t{0} - static_cast<std::uint64_t>(carried)));
   }
-  run->error = error;
-  return moves;
 }
 
 // A line set up for its walk along the major axis, from column (row) `from` to `to`.
@@ -215,8 +216,10 @@ struct Walk {
   std::int64_t endY;
   std::int64_t from;
   std::int64_t to;
-  std::int64_t wholeFrom;  // the strips from here to wholeTo lie wholly within the line's extent
-  std::int64_t wholeTo;
+  // The line reaches the centre lines of the strips from reachFrom to reachTo, and there it lies in the
+  // test area of the strip's pixel: those strips are lit without a test.
+  std::int64_t reachFrom;
+  std::int64_t reachTo;
   std::int64_t b;          // the minor coordinate at the current strip
   // The minor coordinate moves one way only, by minorStep, each time the error falls below zero; the
   // error stays in [0, denominator).
@@ -250,13 +253,13 @@ struct Walk {
     }
   }
 
-  // Only the strips at the two ends can be partly outside the line, and only they can hold the end
-  // pixel (which lies within half a pixel of the end point); the strips strictly between wholeFrom and
-  // wholeTo are lit without a test.
+  // Only the strip at each end that the line may not reach needs the test. The end pixel lies within
+  // half a pixel of the end point, so among the strips reached it can only be in the first or the last.
   template <bool YMajor, bool Logged, typename Color>
   void Run(Color color, LitLog* log) {
-    const std::int64_t innerFrom = std::max(from, wholeFrom + 1);
-    const std::int64_t innerTo = std::min(to, wholeTo - 1);
+    const std::int64_t endStrip = YMajor ? endY : endX;
+    const std::int64_t innerFrom = std::max(from, reachFrom + (endExcluded && endStrip == reachFrom ? 1 : 0));
+    const std::int64_t innerTo = std::min(to, reachTo - (endExcluded && endStrip == reachTo ? 1 : 0));
     std::uint32_t* logged = Logged ? log->entries + log->count : nullptr;
     std::int64_t i = from;
     for (; i <= to && i < innerFrom; ++i) EndStrip<YMajor, Logged>(i, &color, &logged);
@@ -272,7 +275,7 @@ struct Walk {
   void EndStrip(std::int64_t i, Color* color, std::uint32_t** logged) {
     const std::int64_t x = YMajor ? b : i;
     const std::int64_t y = YMajor ? i : b;
-    const bool crossed = (i >= wholeFrom && i <= wholeTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
+    const bool crossed = (i >= reachFrom && i <= reachTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
     if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor, Logged>(i, color->Current(), logged);
     color->Step();
     StepMinor();
@@ -311,13 +314,33 @@ struct Walk {
       return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
     };
     if (minorInside || insideAtLast()) {
+      // Every offset in the target below 2^32, for the packed walk of LightInside.
+      const bool fitsPlace = static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(target.bottom) <=
+                             std::uint64_t{1} << 32;
       if constexpr (std::is_same_v<Color, SolidColor>) {
-        if (merge == nullptr) {
-          InsideRun run{at, entry, err, errorStep, denominator, majorStride, minorStride, majorEntry, minorEntry};
+        if (merge == nullptr && fitsPlace) {
+          // The entry's change is signed: a move up or to the left takes from it.
+          const auto move = [](std::int64_t stride, std::uint32_t entryChange) {
+            return static_cast<std::uint64_t>(stride) * (std::uint64_t{1} << 32) +
+                   static_cast<std::uint64_t>(std::int64_t{static_cast<std::int32_t>(entryChange)});
+          };
+          // ⌈2^64·x/d⌉ for 0 ≤ x < d.
+          using Wide = unsigned __int128;
+          const auto d = static_cast<std::uint64_t>(denominator);
+          const auto over = [d](std::uint64_t x) { return static_cast<std::uint64_t>(((Wide{x} << 64) + d - 1) / d); };
+          const auto g = static_cast<std::uint64_t>(denominator - 1 - err);
+          const auto step = static_cast<std::uint64_t>(errorStep);
+          // A line of slope 1 moves at every strip, where F would be 2^64.
+          const bool everyStrip = step == d;
+          const InsideRun run{Place(at, entry), over(g), everyStrip ? 0 : over(step),
+                              move(majorStride, majorEntry) + (everyStrip ? move(minorStride, minorEntry) : 0),
+                              move(minorStride, minorEntry)};
           const std::int64_t count = last - i + 1;
-          const std::int64_t moves = LightInside<Logged>(pixels, color.Current(), log, count, &run);
-          b = minor + minorStep * moves;
-          error = run.error;
+          LightInside<Logged>(pixels, color.Current(), log, count, run);
+          const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
+          const std::uint64_t moves = grown / d;
+          b = minor + minorStep * static_cast<std::int64_t>(moves);
+          error = denominator - 1 - static_cast<std::int64_t>(grown - moves * d);
           if constexpr (Logged) *logged = log + count;
           return;
         }
@@ -456,8 +479,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
             endY,
             from,
             to,
-            CeilDiv(a0 + Half, One),
-            FloorDiv(aHigh - Half, One),
+            CeilDiv(a0, One),
+            FloorDiv(aHigh, One),
             b,
             rising ? 1 : -1,
             rising ? remainder : denominator - 1 - remainder,
