@@ -14,17 +14,16 @@ namespace {
 constexpr std::int64_t One = SubpixelScale;
 constexpr std::int64_t Half = SubpixelScale / 2;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if (a % b != 0 && a < 0) --q;
-  return q;
-}
-
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if (a % b != 0 && a > 0) ++q;
   return q;
 }
+
+// The whole pixels at or below, and at or above, a coordinate in subpixels: shifts, not divisions.
+constexpr std::int64_t FloorPixel(std::int64_t a) { return a >> SubpixelBits; }
+constexpr std::int64_t CeilPixel(std::int64_t a) { return -(-a >> SubpixelBits); }
+static_assert(FloorPixel(-1) == -1 && FloorPixel(255) == 0 && CeilPixel(1) == 1 && CeilPixel(-255) == 0);
 
 // A bound num / den (den > 0) on the line parameter; open when the parameter may not reach it.
 struct Bound {
@@ -102,8 +101,8 @@ bool MeetsTestArea(SubpixelPoint start, SubpixelPoint delta, std::int64_t cx, st
 
 // The pixel whose test area holds p, when there is one: only the four centres about p can.
 bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y) {
-  const std::int64_t left = FloorDiv(p.x, One);
-  const std::int64_t top = FloorDiv(p.y, One);
+  const std::int64_t left = FloorPixel(p.x);
+  const std::int64_t top = FloorPixel(p.y);
   for (std::int64_t cy = top; cy <= top + 1; ++cy) {
     for (std::int64_t cx = left; cx <= left + 1; ++cx) {
       if (InTestArea(p.x - cx * One, p.y - cy * One, yMajor)) {
@@ -447,8 +446,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   const std::int64_t aHigh = a0 + da;
 
   // Every column (row, for a y-major line) whose strip [i − ½, i + ½] touches the line.
-  const std::int64_t first = CeilDiv(a0 - Half, One);
-  const std::int64_t last = FloorDiv(aHigh + Half, One);
+  const std::int64_t first = CeilPixel(a0 - Half);
+  const std::int64_t last = FloorPixel(aHigh + Half);
   const std::int64_t limitLow = yMajor ? target.top : target.left;
   const std::int64_t limitHigh = (yMajor ? target.bottom : target.right) - 1;
   const std::int64_t from = std::max(first, limitLow);
@@ -479,8 +478,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
             endY,
             from,
             to,
-            CeilDiv(a0, One),
-            FloorDiv(aHigh, One),
+            CeilPixel(a0),
+            FloorPixel(aHigh),
             b,
             rising ? 1 : -1,
             rising ? remainder : denominator - 1 - remainder,
