@@ -172,9 +172,9 @@ class ColorRamp {
 // error g = denominator − 1 − error grows by errorStep a strip, and the axis moves each time g passes a
 // multiple of the denominator d. The fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·errorStep/d⌉ a strip,
 // carries out of 2^64 at the same strips: after k strips it is at least 2^64·(g + k·errorStep)/d and
-// less than that plus k + 1, and (k + 1)·d stays below 2^64 for any line on any target (d < 2^38,
-// k ≤ 2^14). No multiple of 1/d lies strictly between (g + k·errorStep)/d and the next one, so both have
-// the same whole part at every strip.
+// less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
+// RasterizeLine takes, k < 2^16 on any target whose pixels can be logged). No multiple of 1/d lies
+// strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
 struct InsideRun {
   std::uint64_t place;      // the first pixel's offset << 32 | its log entry
   std::uint64_t fraction;   // G

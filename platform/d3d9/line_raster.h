@@ -19,8 +19,8 @@
 // left one of a horizontal pair. Reversing a line changes only its end pixels.
 //
 // Endpoints are snapped to 1/256 of a pixel first; every decision after that is exact integer
-// arithmetic: the exact diamond test for the columns (rows) at the two ends of a line, an error term
-// stepped once per pixel in between.
+// arithmetic: the exact diamond test for the column (row) at each end that the line may not reach, an
+// error term stepped once per pixel in between (along most of a line, as the carry of a 64-bit fraction).
 #pragma once
 
 #include <cstddef>
@@ -41,7 +41,8 @@ struct SubpixelPoint {
   std::int64_t y;
 };
 
-// The pixels a line may write: the rectangle [left, right) × [top, bottom) of rows `pitch` pixels apart.
+// The pixels a line may write: the rectangle [left, right) × [top, bottom) of rows `pitch` pixels apart,
+// each side below 2^16, as its log entries need.
 struct PixelTarget {
   std::uint32_t* pixels;
   std::size_t pitch;
