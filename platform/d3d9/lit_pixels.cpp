@@ -73,8 +73,10 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     const std::size_t tilesWide = tilesWide_;
     const std::size_t pitch = pitch_;
     for (; entry < end; ++entry) {
-      pixels[(*entry >> 16) * pitch + (*entry & 0xFFFFu)] = color;
-      Touch(tiles, tilesWide, *entry);
+      // Read once: the store into the pixels could, as far as the compiler knows, have changed the log.
+      const std::uint32_t lit = *entry;
+      pixels[(lit >> 16) * pitch + (lit & 0xFFFFu)] = color;
+      Touch(tiles, tilesWide, lit);
     }
   } else {
     FillPixels(pixels, pitch_ * height_, color);
