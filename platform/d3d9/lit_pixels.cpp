@@ -1,6 +1,7 @@
 #include "platform/d3d9/lit_pixels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <cwchar>
 
@@ -32,13 +33,23 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tilesHigh_((height + TileSide - 1) / TileSide),
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
-      tileBits_(tileWords_ * tilesHigh_, 0) {}
+      tileBits_(tileWords_ * tilesHigh_, 0),
+      litTiles_(tiles_.size(), 0) {}
 
 namespace {
 
-// Touches the tile of the logged pixel `entry`.
-inline void Touch(std::uint8_t* tiles, std::size_t tilesWide, std::uint32_t entry) {
-  tiles[(entry >> 16) / LitPixels::TileSide * tilesWide + (entry & 0xFFFFu) / LitPixels::TileSide] = 1;
+// The tile of the logged pixel `entry`.
+inline std::size_t TileOf(std::size_t tilesWide, std::uint32_t entry) {
+  return (entry >> 16) / LitPixels::TileSide * tilesWide + (entry & 0xFFFFu) / LitPixels::TileSide;
+}
+
+// The bits of eight tiles, each byte 0 or 1, the first tile's lowest. Multiplied by the constant, byte i
+// lands on bit 56 + i; every other product falls below bit 56 without a carry or beyond bit 63.
+inline std::uint64_t EightTileBits(const std::uint8_t* tiles) {
+  static_assert(std::endian::native == std::endian::little, "the first tile is the word's lowest byte");
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, tiles, sizeof bytes);
+  return bytes * 0x0102040810204080u >> 56;
 }
 
 // The first bit at or after `from` (below `end`) that is `set`, or `end`.
@@ -54,29 +65,48 @@ std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint3
 }  // namespace
 
 void LitPixels::TouchLogged() {
-  // In locals: a store into the tiles may alias the members, and the compiler would read every one of them
+  // From the first pixel whose tile litTiles_ lacks: after a presentation of the whole picture, that can
+  // be before the first the last presentation had not shown, and those few tiles are marked again. In
+  // locals: a store into the tiles may alias the members, and the compiler would read every one of them
   // again after each one, a stall per pixel.
-  const std::uint32_t* entry = entries_.data() + presentedCount_;
+  const std::uint32_t* entry = entries_.data() + litTouched_;
   const std::uint32_t* const end = entries_.data() + log_.count;
   std::uint8_t* const tiles = tiles_.data();
+  std::uint8_t* const litTiles = litTiles_.data();
   const std::size_t tilesWide = tilesWide_;
-  for (; entry < end; ++entry) Touch(tiles, tilesWide, *entry);
+  for (; entry < end; ++entry) {
+    const std::size_t tile = TileOf(tilesWide, *entry);
+    tiles[tile] = 1;
+    litTiles[tile] = 1;
+  }
   presentedCount_ = log_.count;
+  litTouched_ = log_.count;
 }
 
 void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
   if (known_ && !log_.overflowed && color == color_) {
-    // Every logged pixel changes back now, whenever it was lit: its tile is touched as it is written.
+    // Every logged pixel changes back now, whenever it was lit. The tiles of those that a presentation
+    // took in are marked already; the rest are marked as they are written.
     const std::uint32_t* entry = entries_.data();
+    const std::uint32_t* const marked = entry + litTouched_;
     const std::uint32_t* const end = entry + log_.count;
     std::uint8_t* const tiles = tiles_.data();
     const std::size_t tilesWide = tilesWide_;
     const std::size_t pitch = pitch_;
-    for (; entry < end; ++entry) {
-      // Read once: the store into the pixels could, as far as the compiler knows, have changed the log.
+    // Each read once: the store into the pixels could, as far as the compiler knows, have changed the log.
+    for (; entry < marked; ++entry) {
       const std::uint32_t lit = *entry;
       pixels[(lit >> 16) * pitch + (lit & 0xFFFFu)] = color;
-      Touch(tiles, tilesWide, lit);
+    }
+    for (; entry < end; ++entry) {
+      const std::uint32_t lit = *entry;
+      pixels[(lit >> 16) * pitch + (lit & 0xFFFFu)] = color;
+      tiles[TileOf(tilesWide, lit)] = 1;
+    }
+    if (litTouched_ > 0) {
+      const std::uint8_t* const litTiles = litTiles_.data();
+      const std::size_t count = tiles_.size();
+      for (std::size_t tile = 0; tile < count; ++tile) tiles[tile] |= litTiles[tile];
     }
   } else {
     FillPixels(pixels, pitch_ * height_, color);
@@ -92,6 +122,8 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
   log_.count = 0;
   log_.overflowed = false;
   presentedCount_ = 0;
+  if (litTouched_ > 0) std::fill(litTiles_.begin(), litTiles_.end(), std::uint8_t{0});
+  litTouched_ = 0;
 }
 
 void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32_t color) {
@@ -159,9 +191,9 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
     const std::uint8_t* const tile = tiles_.data() + static_cast<std::size_t>(row) * tilesWide_;
     std::uint64_t* const words = tileBits_.data() + static_cast<std::size_t>(row) * tileWords_;
     std::fill(words, words + tileWords_, std::uint64_t{0});
-    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
-      words[column / 64] |= static_cast<std::uint64_t>(tile[column] != 0) << (column % 64);
-    }
+    std::uint32_t column = 0;
+    for (; column + 8 <= tilesWide_; column += 8) words[column / 64] |= EightTileBits(tile + column) << (column % 64);
+    for (; column < tilesWide_; ++column) words[column / 64] |= std::uint64_t{tile[column]} << (column % 64);
   }
   std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above

@@ -72,15 +72,19 @@ class LitPixels {
   std::vector<std::uint32_t> entries_;
   LitLog log_;
   std::size_t presentedCount_ = 0;  // logged pixels that the last presentation showed already
-  // Touched since the last presentation: tiles of TileSide × TileSide pixels, row by row, a byte a tile
-  // (a plain store for each pixel marked). For finding their runs, Changes turns each row into bits,
-  // 64 tiles a word (tile column c is bit c % 64 of word c / 64).
+  // Touched since the last presentation: tiles of TileSide × TileSide pixels, row by row, a byte a tile,
+  // 1 or 0 (a plain store for each pixel marked). For finding their runs, Changes turns each row into
+  // bits, 64 tiles a word (tile column c is bit c % 64 of word c / 64).
   std::uint32_t tilesWide_;
   std::uint32_t tilesHigh_;
   std::vector<std::uint8_t> tiles_;
   std::size_t tileWords_;
   std::vector<std::uint64_t> tileBits_;
   bool allTouched_ = true;  // nothing was presented yet
+  // The tiles of the first litTouched_ logged pixels, marked as a presentation took them in: the next
+  // clear writes those pixels back, and changes just these tiles for them, without working each out again.
+  std::vector<std::uint8_t> litTiles_;
+  std::size_t litTouched_ = 0;
   // The picture presented last, for telling a tile that was written from one that changed: a line drawn
   // again where it was, over a clear, changes nothing on the screen. Made at the first presentation.
   PixelVector presented_;

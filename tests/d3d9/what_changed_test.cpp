@@ -142,6 +142,15 @@ const History Histories[] = {
          t.Present();
        }
      }},
+    {"DrawnOnAfterAPresentationOfTheWholePicture",
+     [](WhatChanged& t) {
+       // The first presentation takes the whole picture; the line drawn before it, in a corner that no fan
+       // reaches, still goes at the next clear.
+       t.Lines({WhatChanged::At(50, 44, Red), WhatChanged::At(62, 44, Red)}, D3DPT_LINELIST, 1);
+       t.Present();
+       t.Fan(1, Red);
+       t.Present();
+     }},
     {"ClearedToAnotherColorThenDrawn",
      [](WhatChanged& t) {
        t.Clear(0x00203040u);
