@@ -65,10 +65,10 @@ std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint3
 }  // namespace
 
 void LitPixels::TouchLogged() {
-  // From the first pixel whose tile litTiles_ lacks: after a presentation of the whole picture, that can
-  // be before the first the last presentation had not shown, and those few tiles are marked again. In
-  // locals: a store into the tiles may alias the members, and the compiler would read every one of them
-  // again after each one, a stall per pixel.
+  // From the first logged pixel whose tile litTiles_ does not hold yet. A presentation of the whole
+  // picture marks no tiles, so that pixel can come before the first that the last presentation had not
+  // shown; marking those tiles again does no harm. In locals: a store into the tiles may alias the
+  // members, and the compiler would read every one of them again after each one, a stall per pixel.
   const std::uint32_t* entry = entries_.data() + litTouched_;
   const std::uint32_t* const end = entries_.data() + log_.count;
   std::uint8_t* const tiles = tiles_.data();
