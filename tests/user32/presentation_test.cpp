@@ -46,6 +46,11 @@ class Presentation : public ::testing::Test {
   }
   void TearDown() override { recording::Reset(); }
 
+  // Presents a 16 × 12 frame with what changed in it since the frame it is based on.
+  bool PresentChanged(const std::vector<std::uint32_t>& frame, const window_bridge::FrameChanges& changes) const {
+    return window_bridge::PresentPixels(hwnd_, frame.data(), 16, 12, 16 * 4, false, changes);
+  }
+
   Shown Read() const {
     Shown shown;
     EXPECT_TRUE(user32_testing::ReadClientPixels(hwnd_, &shown.pixels, &shown.width, &shown.height));
@@ -190,11 +195,9 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
     SCOPED_TRACE(side);
     ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, side, side * 3 / 4, SWP_NOMOVE | SWP_NOZORDER));
     recording::Drain();
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, before.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
+    ASSERT_TRUE(PresentChanged(before, window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
     const RECT changed[] = {{4, 3, 8, 6}, {15, 0, 16, 1}};
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, after.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{&source, 2, 1, changed, 2}));
+    ASSERT_TRUE(PresentChanged(after, window_bridge::FrameChanges{&source, 2, 1, changed, 2}));
     const Shown shown = Read();
     ASSERT_EQ(shown.width, side);
     for (int y = 0; y < shown.height; ++y) {
@@ -212,8 +215,7 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
   const RECT corner[] = {{0, 0, 1, 1}};
   const auto presentsWhole = [&](const std::vector<std::uint32_t>& frame, const void* from, std::uint64_t serial,
                                  std::uint64_t basedOn, std::uint32_t tag) {
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, frame.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{from, serial, basedOn, corner, 1}));
+    ASSERT_TRUE(PresentChanged(frame, window_bridge::FrameChanges{from, serial, basedOn, corner, 1}));
     const Shown shown = Read();
     for (int y = 0; y < shown.height; ++y) {
       for (int x = 0; x < shown.width; ++x) ASSERT_EQ(tagAt(shown, x, y), tag) << "at " << x << "," << y;
@@ -228,8 +230,7 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
   ExpectPointSampled(Read(), 16, 12);
   // A frame taken while minimised is not on the surface: the next goes in whole.
   ShowWindow(hwnd_, SW_MINIMIZE);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, after.data(), 16, 12, 16 * 4, false,
-                                           window_bridge::FrameChanges{&other, 6, 5, corner, 1}));
+  ASSERT_TRUE(PresentChanged(after, window_bridge::FrameChanges{&other, 6, 5, corner, 1}));
   ShowWindow(hwnd_, SW_RESTORE);
   recording::Drain();
   presentsWhole(after, &other, 7, 6, 0x3Cu);
@@ -255,12 +256,9 @@ TEST_F(Presentation, TheNamedPartsShowTheNewFrameAtEveryStretch) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
     recording::Drain();
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, first.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, second.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{&source, 2, 1, changed, 1}));
-    ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, third.data(), 16, 12, 16 * 4, false,
-                                             window_bridge::FrameChanges{&source, 3, 2, changed, 1}));
+    ASSERT_TRUE(PresentChanged(first, window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
+    ASSERT_TRUE(PresentChanged(second, window_bridge::FrameChanges{&source, 2, 1, changed, 1}));
+    ASSERT_TRUE(PresentChanged(third, window_bridge::FrameChanges{&source, 3, 2, changed, 1}));
     const Shown shown = Read();
     ASSERT_EQ(shown.width, width);
     for (int y = 0; y < shown.height; ++y) {
