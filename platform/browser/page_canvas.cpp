@@ -231,14 +231,8 @@ bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size
       }
       const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
       if (area.width <= 0 || area.height <= 0) continue;
-      auto* const shown = reinterpret_cast<std::uint32_t*>(Shown.data());
-      if (point_stretch::WorthRestretching(width, height, targetWidth, targetHeight)) {
-        point_stretch::RestretchChanges(shown, static_cast<std::size_t>(targetWidth), targetWidth, targetHeight, changed,
-                                        pixels, width, height, pitch, Rgba);
-      } else {
-        point_stretch::StretchInto(shown, static_cast<std::size_t>(targetWidth), targetWidth, targetHeight, area, pixels,
-                                   width, height, pitch, Rgba);
-      }
+      point_stretch::StretchChanged(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
+                                    targetWidth, targetHeight, changed, area, pixels, width, height, pitch, Rgba);
       areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
     }
     const int count = areas.empty() ? -1 : static_cast<int>(areas.size() / 4);

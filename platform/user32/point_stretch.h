@@ -110,4 +110,17 @@ inline bool WorthRestretching(int width, int height, int targetWidth, int target
   return targetWidth >= 2 * width && targetHeight >= 2 * height;
 }
 
+// Brings `area` of the target, which shows the frame's rectangle `changed`, up to date with a frame that
+// changed there only: block by block when that is the faster road, else row by row.
+template <typename Convert>
+void StretchChanged(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
+                    const RECT& changed, const Area& area, const std::uint32_t* pixels, int width, int height,
+                    std::size_t pitch, Convert convert) {
+  if (WorthRestretching(width, height, targetWidth, targetHeight)) {
+    RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch, convert);
+  } else {
+    StretchInto(target, targetPitch, targetWidth, targetHeight, area, pixels, width, height, pitch, convert);
+  }
+}
+
 }  // namespace point_stretch

@@ -60,12 +60,6 @@ void StretchInto(SDL_Surface* target, const SDL_Rect& area, const std::uint32_t*
                              point_stretch::AsTheyAre{});
 }
 
-// The part of a target of targetWidth × targetHeight that shows the frame's rectangle `changed`.
-SDL_Rect TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight) {
-  const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
-  return SDL_Rect{area.x, area.y, area.width, area.height};
-}
-
 // Copies the frame into the window's surface, stretched with point sampling over the whole of it.
 bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
   if (target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target)) {
@@ -104,16 +98,12 @@ bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint3
         changed.right > width || changed.bottom > height) {
       return false;
     }
-    const SDL_Rect area = TargetOf(changed, width, height, surface->w, surface->h);
-    if (area.w <= 0 || area.h <= 0) continue;
-    if (point_stretch::WorthRestretching(width, height, surface->w, surface->h)) {
-      point_stretch::RestretchChanges(static_cast<std::uint32_t*>(surface->pixels),
-                                      static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
-                                      surface->h, changed, pixels, width, height, pitch, point_stretch::AsTheyAre{});
-    } else {
-      StretchInto(surface, area, pixels, width, height, pitch);
-    }
-    areas.push_back(area);
+    const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, surface->w, surface->h);
+    if (area.width <= 0 || area.height <= 0) continue;
+    point_stretch::StretchChanged(static_cast<std::uint32_t*>(surface->pixels),
+                                  static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
+                                  surface->h, changed, area, pixels, width, height, pitch, point_stretch::AsTheyAre{});
+    areas.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
   }
   if (areas.empty()) return true;
   return SDL_UpdateWindowSurfaceRects(window->sdlWindow, areas.data(), static_cast<int>(areas.size())) == 0;
