@@ -66,9 +66,9 @@ std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint3
 
 void LitPixels::TouchLogged() {
   // From the first logged pixel whose tile litTiles_ does not hold yet. A presentation of the whole
-  // picture marks no tiles, so that pixel can come before the first that the last presentation had not
-  // shown; marking those tiles again does no harm. In locals: a store into the tiles may alias the
-  // members, and the compiler would read every one of them again after each one, a stall per pixel.
+  // picture marks no tiles, so the pixels it showed are marked with the next one, which does no harm. In
+  // locals: a store into the tiles may alias the members, and the compiler would read every one of them
+  // again after each one, a stall per pixel.
   const std::uint32_t* entry = entries_.data() + litTouched_;
   const std::uint32_t* const end = entries_.data() + log_.count;
   std::uint8_t* const tiles = tiles_.data();
@@ -79,7 +79,6 @@ void LitPixels::TouchLogged() {
     tiles[tile] = 1;
     litTiles[tile] = 1;
   }
-  presentedCount_ = log_.count;
   litTouched_ = log_.count;
 }
 
@@ -121,7 +120,6 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
   color_ = color;
   log_.count = 0;
   log_.overflowed = false;
-  presentedCount_ = 0;
   if (litTouched_ > 0) std::fill(litTiles_.begin(), litTiles_.end(), std::uint8_t{0});
   litTouched_ = 0;
 }
@@ -239,7 +237,6 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
 void LitPixels::PresentedFrame() {
   std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
   allTouched_ = false;
-  presentedCount_ = log_.count;
 }
 
 }  // namespace d3d9_layer

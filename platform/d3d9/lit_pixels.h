@@ -71,7 +71,6 @@ class LitPixels {
   std::uint32_t color_;
   std::vector<std::uint32_t> entries_;
   LitLog log_;
-  std::size_t presentedCount_ = 0;  // logged pixels that the last presentation showed already
   // Touched since the last presentation: tiles of TileSide × TileSide pixels, row by row, a byte a tile,
   // 1 or 0 (a plain store for each pixel marked). For finding their runs, Changes turns each row into
   // bits, 64 tiles a word (tile column c is bit c % 64 of word c / 64).
