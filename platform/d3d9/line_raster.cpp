@@ -313,10 +313,10 @@ struct Walk {
       return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
     };
     if (minorInside || insideAtLast()) {
-      // Every offset in the target below 2^32, for the packed walk of LightInside.
-      const bool fitsPlace = static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(target.bottom) <=
-                             std::uint64_t{1} << 32;
       if constexpr (std::is_same_v<Color, SolidColor>) {
+        // Every offset in the target below 2^32, for the packed walk of LightInside.
+        const bool fitsPlace = static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(target.bottom) <=
+                               std::uint64_t{1} << 32;
         if (merge == nullptr && fitsPlace) {
           // The entry's change is signed: a move up or to the left takes from it.
           const auto move = [](std::int64_t stride, std::uint32_t entryChange) {
