@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one command inside a throw-away Wine session and closes the session afterwards: a virtual X
-# server (Xvfb, with Mesa's software GLX, which Wine's Direct3D 9 draws through), a fresh 64-bit Wine
-# prefix in a temporary folder, and a persistent wineserver. Nothing of the user's (prefix, home folder,
-# display) is read or written. The command sees the session through WINEPREFIX, DISPLAY and
-# BREVANDIL_WINE_SESSION; scripts/wine-run.sh runs Windows programs in it.
+# server (Xvfb, with Mesa's software GLX, which Wine's Direct3D 9 draws through) without a window manager,
+# a fresh 64-bit Wine prefix in a temporary folder whose windows Wine manages itself, and a persistent
+# wineserver. Nothing of the user's (prefix, home folder, display) is read or written. The command sees
+# the session through WINEPREFIX, DISPLAY and BREVANDIL_WINE_SESSION; scripts/wine-run.sh runs Windows
+# programs in it.
 # Usage: scripts/wine-session.sh [--timeout SECONDS] [--] COMMAND [ARGS...]
 #   The command is bounded in time (default 3600 s): one still running then is reported with the stacks
 #   of its processes and of the session's Wine processes, and ended; the exit code is then 124.
@@ -72,6 +73,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 started=$(date +%s%N)
 wine_started=1
 HOME=$BREVANDIL_WINE_HOME wineboot -i >"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; exit 1; }
+HOME=$BREVANDIL_WINE_HOME wineserver -w
+# No window manager runs on the session's display, yet Wine lets one manage every top-level window with a
+# frame: on each window it hides or destroys, it then waits two seconds for the manager's word that the
+# window is withdrawn, which never comes. Unmanaged windows, which Wine places and frames itself, are
+# taken down at once.
+HOME=$BREVANDIL_WINE_HOME wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+  >>"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; exit 1; }
 HOME=$BREVANDIL_WINE_HOME wineserver -w
 # One wineserver for the whole session, so that each program doesn't start its own.
 HOME=$BREVANDIL_WINE_HOME wineserver -p
