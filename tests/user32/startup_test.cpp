@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoDisplay>& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST(GuiStartUp, CallsWinMainWithTheCommandLineAndReturnsItsResult) {
-  const ProbeRun run = RunCommand(std::string(GUI_MAIN_PROBE) + " one 'two words' 'say \"hi\"'");
+  std::string command = GUI_MAIN_PROBE;
+  command += " one 'two words' 'say \"hi\"'";
+  const ProbeRun run = RunCommand(command);
   EXPECT_EQ(run.exitCode, 23);
   EXPECT_EQ(run.output, "[one \"two words\" \"say \\\"hi\\\"\"]\n");
   const ProbeRun bare = RunCommand(GUI_MAIN_PROBE);
