@@ -48,7 +48,9 @@ options=(-runs="$runs" -max_total_time="$seconds" -max_len=2048 -timeout=20 -rss
          -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/")
 status=0
 if [ "$jobs" -gt 1 ]; then
-  (cd "$work" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" "$work/corpus") || status=$?
+  # The jobs' logs, which libFuzzer echoes as each job ends, without the line of each new input.
+  (cd "$work" && "$fuzzer" "${options[@]}" -jobs="$jobs" -workers="$jobs" "$work/corpus") 2>&1 |
+    grep -v -e '^#[0-9]' -e '^"' -e 'ecommended dictionary' || status=${PIPESTATUS[0]}
   for log in "$work"/fuzz-*.log; do
     if grep -q "ERROR\|device harness, line" "$log"; then cat "$log"; status=1; fi
   done

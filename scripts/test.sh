@@ -51,7 +51,7 @@ clock() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 tier linux       'cmake --preset linux && cmake --build --preset linux && ctest --preset linux'
 tier sanitizers  scripts/asan-test.sh
 tier memcheck    scripts/memcheck.sh
-tier fuzzing     scripts/fuzz.sh
+tier fuzzing     'scripts/fuzz.sh --jobs 2 --seconds 30'
 tier windows     scripts/windows-test.sh
 tier packages    scripts/package-test.sh
 tier web         scripts/web-test.sh
