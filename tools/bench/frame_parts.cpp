@@ -95,16 +95,12 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
   parts->width = width;
   parts->height = height;
 
-  // Every frame turns the cone on by a degree, so that the lines go through all their lengths and slopes.
-  SpinDegrees = 0;
-  parts->frameUs = MicrosecondsPerCall([] {
-    DrawFrame();
-    AdvanceSpin();
-  });
   using Clock = std::chrono::steady_clock;
   const auto since = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count() * 1e6;
   };
+  // Every frame turns the cone on by a degree, so that the lines go through all their lengths and slopes.
+  SpinDegrees = 0;
   // Frames as the program meets them at the display's pace: between two of them the rest of the machine
   // (the display server, a browser's own work on its animation frame) has had the caches. A write
   // through more memory than any processor's last-level cache holds stands for that, before each frame
@@ -125,52 +121,25 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
     }
     parts->coldFrameUs = total / Turn;
   }
-  // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
-  // frame before it drew. A round is a whole turn, so that every round draws every angle: a frame's cost
-  // swings with the angle, and a round of part of a turn would count only its cheaper angles.
-  parts->clearUs = parts->figuresUs = parts->linesUs = std::numeric_limits<double>::infinity();
-  constexpr int Rounds = 25;
-  constexpr int FramesPerRound = 360;
-  for (int round = 0; round < Rounds; ++round) {
-    double clear = 0;
-    double figures = 0;
-    double lines = 0;
-    for (int frame = 0; frame < FramesPerRound; ++frame) {
-      const auto start = Clock::now();
-      Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
-      const auto cleared = Clock::now();
-      UploadFigures();
-      const auto uploaded = Clock::now();
-      DrawLines();
-      const auto drawn = Clock::now();
-      AdvanceSpin();
-      clear += since(start, cleared);
-      figures += since(cleared, uploaded);
-      lines += since(uploaded, drawn);
-    }
-    parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
-    parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
-    parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
-  }
-  std::vector<FramePixels> timedFrames;
-  if (!ReadTimedFrames(&timedFrames, error)) {
-    CloseBenchDevice();
-    return false;
-  }
-  // A clear that must write every pixel (two colours in turn: the device can know nothing that spares
-  // it one) and the C library's fills of the same back buffer, the machine's speed of writing memory,
-  // in turns, so that both meet the same moments of the rest of the machine; each its best.
   IDirect3DSurface9* backBuffer = nullptr;
-  Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+  if (FAILED(Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) backBuffer = nullptr;
+  // The warm figures are taken in turns, each figure once a turn and its best over all of them: on a
+  // shared machine the rest of it can slow everything by a third for seconds at a time, and a frame and
+  // a fill timed seconds apart would be set against each other from different moments.
+  constexpr double Infinite = std::numeric_limits<double>::infinity();
+  parts->frameUs = parts->clearUs = parts->figuresUs = parts->linesUs = Infinite;
+  parts->clearFullUs = parts->memsetUs = parts->wideFillUs = Infinite;
   D3DCOLOR color = ClearColor;
-  parts->clearFullUs = parts->memsetUs = parts->wideFillUs = std::numeric_limits<double>::infinity();
-  for (int turn = 0; turn < 5; ++turn) {
+  constexpr int Turns = 8;
+  for (int turn = 0; turn < Turns; ++turn) {
+    // A clear that must write every pixel (two colours in turn: the device can know nothing that spares
+    // it one) and the C library's fills of the same back buffer, the machine's speed of writing memory.
     parts->clearFullUs = std::min(parts->clearFullUs, MicrosecondsPerCall(
                                                           [&color] {
                                                             color ^= 1u;
                                                             Device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
                                                           },
-                                                          0.02, 5));
+                                                          0.02, 3));
     D3DLOCKED_RECT locked = {};
     if (backBuffer == nullptr || FAILED(backBuffer->LockRect(&locked, nullptr, 0))) {
       *error = "cannot lock the back buffer";
@@ -184,7 +153,7 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
                                                       std::memset(locked.pBits, 0, bytes);
                                                       KeepMemory(locked.pBits);
                                                     },
-                                                    0.02, 5));
+                                                    0.02, 3));
     // Its wide fill takes another road for large sizes (through the caches, where memset may go
     // round them), and it is the faster one on some machines: the limit is the faster of the two.
     auto* const wide = static_cast<wchar_t*>(locked.pBits);
@@ -193,10 +162,51 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
                                                           std::wmemset(wide, 0, bytes / sizeof(wchar_t));
                                                           KeepMemory(wide);
                                                         },
-                                                        0.02, 5));
+                                                        0.02, 3));
     backBuffer->UnlockRect();
+    // The lock left the device unsure of the picture, and the first clear after it fills every pixel:
+    // that frame goes before the timed ones.
+    DrawFrame();
+    AdvanceSpin();
+    parts->frameUs = std::min(parts->frameUs, MicrosecondsPerCall(
+                                                  [] {
+                                                    DrawFrame();
+                                                    AdvanceSpin();
+                                                  },
+                                                  0.02, 3));
+    // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
+    // frame before it drew. A round is a whole turn of the cone, so that every round draws every angle: a
+    // frame's cost swings with the angle, and a round of part of a turn would count only its cheaper ones.
+    constexpr int Rounds = 3;
+    constexpr int FramesPerRound = 360;
+    for (int round = 0; round < Rounds; ++round) {
+      double clear = 0;
+      double figures = 0;
+      double lines = 0;
+      for (int frame = 0; frame < FramesPerRound; ++frame) {
+        const auto start = Clock::now();
+        Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
+        const auto cleared = Clock::now();
+        UploadFigures();
+        const auto uploaded = Clock::now();
+        DrawLines();
+        const auto drawn = Clock::now();
+        AdvanceSpin();
+        clear += since(start, cleared);
+        figures += since(cleared, uploaded);
+        lines += since(uploaded, drawn);
+      }
+      parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
+      parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
+      parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
+    }
   }
   backBuffer->Release();
+  std::vector<FramePixels> timedFrames;
+  if (!ReadTimedFrames(&timedFrames, error)) {
+    CloseBenchDevice();
+    return false;
+  }
   CloseBenchDevice();
   SpinDegrees = 0;
   if (!AreTheProgramsFrames(width, height, timedFrames, error)) return false;
