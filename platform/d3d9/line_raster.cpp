@@ -25,78 +25,20 @@ constexpr std::int64_t FloorPixel(std::int64_t a) { return a >> SubpixelBits; }
 constexpr std::int64_t CeilPixel(std::int64_t a) { return -(-a >> SubpixelBits); }
 static_assert(FloorPixel(-1) == -1 && FloorPixel(255) == 0 && CeilPixel(1) == 1 && CeilPixel(-255) == 0);
 
-// A bound num / den (den > 0) on the line parameter; open when the parameter may not reach it.
-struct Bound {
-  std::int64_t num;
-  std::int64_t den;
-  bool open;
-};
-
-int Compare(const Bound& a, const Bound& b) {
-  const std::int64_t left = a.num * b.den;
-  const std::int64_t right = b.num * a.den;
-  return (left > right) - (left < right);
-}
-
 // Whether the offset (u, v) from a pixel centre lies in that pixel's test area.
 bool InTestArea(std::int64_t u, std::int64_t v, bool yMajor) {
   if (u + v <= Half && v - u <= Half && u - v < Half && -u - v < Half) return true;
   return yMajor && u == Half && v == 0;
 }
 
-// Whether start + t·delta, t in [0, 1], meets the test area of the pixel centred at (cx, cy).
-bool MeetsTestArea(SubpixelPoint start, SubpixelPoint delta, std::int64_t cx, std::int64_t cy, bool yMajor) {
-  const std::int64_t u = start.x - cx;
-  const std::int64_t v = start.y - cy;
-  struct Side {
-    std::int64_t at;     // the side's function at t = 0
-    std::int64_t slope;  // its change per unit of t
-    bool open;           // the upper sides do not belong to the area
-  };
-  const std::array<Side, 4> sides = {{
-      {u + v, delta.x + delta.y, false},
-      {v - u, delta.y - delta.x, false},
-      {u - v, delta.x - delta.y, true},
-      {-u - v, -delta.x - delta.y, true},
-  }};
-
-  Bound low{0, 1, false};
-  Bound high{1, 1, false};
-  bool empty = false;
-  for (const Side& side : sides) {
-    const std::int64_t room = Half - side.at;  // t·slope must not pass room
-    if (side.slope == 0) {
-      if (room < 0 || (room == 0 && side.open)) empty = true;
-    } else if (side.slope > 0) {
-      const Bound bound{room, side.slope, side.open};
-      const int order = Compare(bound, high);
-      if (order < 0) {
-        high = bound;
-      } else if (order == 0 && bound.open) {
-        high.open = true;
-      }
-    } else {
-      const Bound bound{-room, -side.slope, side.open};
-      const int order = Compare(bound, low);
-      if (order > 0) {
-        low = bound;
-      } else if (order == 0 && bound.open) {
-        low.open = true;
-      }
-    }
-  }
-  if (!empty) {
-    const int order = Compare(low, high);
-    if (order < 0 || (order == 0 && !low.open && !high.open)) return true;
-  }
-  if (!yMajor) return false;
-
-  // The right corner, which the area of a y-major line owns as well.
-  const std::int64_t px = cx + Half - start.x;
-  const std::int64_t py = cy - start.y;
-  if (px * delta.y != py * delta.x) return false;
-  const std::int64_t along = px * delta.x + py * delta.y;
-  return along >= 0 && along <= delta.x * delta.x + delta.y * delta.y;
+// Whether a line meets the test area of the pixel centred at (x, y) in a strip whose centre line the line
+// does not reach, `end` being its end in that strip: from there the line runs away from the centre line.
+// A point of the strip off the centre line lies in the area exactly when it lies within the area's two
+// sides on its own side of the centre line, and running away at a slope of at most 1, the line only ever
+// moves outwards across both: if its end is not in the area, no point of it is. (The corner that a
+// y-major line's area also owns lies on the centre line.)
+bool EndInTestArea(SubpixelPoint end, std::int64_t x, std::int64_t y, bool yMajor) {
+  return InTestArea(end.x - x * One, end.y - y * One, yMajor);
 }
 
 // The pixel whose test area holds p, when there is one: only the four centres about p can.
@@ -209,8 +151,8 @@ void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log,
 // A line set up for its walk along the major axis, from column (row) `from` to `to`.
 struct Walk {
   const PixelTarget& target;
-  SubpixelPoint start;
-  SubpixelPoint delta;
+  SubpixelPoint low;   // the end with the lower major coordinate
+  SubpixelPoint high;  // and the other
   bool yMajor;
   bool endExcluded;
   std::int64_t endX;
@@ -218,7 +160,8 @@ struct Walk {
   std::int64_t from;
   std::int64_t to;
   // The line reaches the centre lines of the strips from reachFrom to reachTo, and there it lies in the
-  // test area of the strip's pixel: those strips are lit without a test.
+  // test area of the strip's pixel: those strips are lit without a test. In a strip before reachFrom the
+  // line lies beyond the centre line, from `low` on; in one after reachTo, short of it, up to `high`.
   std::int64_t reachFrom;
   std::int64_t reachTo;
   std::int64_t b;          // the minor coordinate at the current strip
@@ -276,7 +219,7 @@ struct Walk {
   void EndStrip(std::int64_t i, Color* color, std::uint32_t** logged) {
     const std::int64_t x = YMajor ? b : i;
     const std::int64_t y = YMajor ? i : b;
-    const bool crossed = (i >= reachFrom && i <= reachTo) || MeetsTestArea(start, delta, x * One, y * One, YMajor);
+    const bool crossed = (i >= reachFrom && i <= reachTo) || EndInTestArea(i < reachFrom ? low : high, x, y, YMajor);
     if (crossed && !(endExcluded && x == endX && y == endY)) Plot<YMajor, Logged>(i, color->Current(), logged);
     color->Step();
     StepMinor();
@@ -472,8 +415,8 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   const bool minorInside = (std::min(b0, b0 + db) >> SubpixelBits) - 1 >= minorLow &&
                            (std::max(b0, b0 + db) >> SubpixelBits) + 1 < minorHigh;
   Walk walk{target,
-            start,
-            delta,
+            base,
+            other,
             yMajor,
             endExcluded,
             endX,

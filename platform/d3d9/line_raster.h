@@ -19,8 +19,9 @@
 // left one of a horizontal pair. Reversing a line changes only its end pixels.
 //
 // Endpoints are snapped to 1/256 of a pixel first; every decision after that is exact integer
-// arithmetic: the exact diamond test for the column (row) at each end that the line may not reach, an
-// error term stepped once per pixel in between (along most of a line, as the carry of a 64-bit fraction).
+// arithmetic: in the column (row) at each end whose centre line the line may not reach, whether its end
+// point lies in the diamond (from there, the line only runs away from it); in between, an error term
+// stepped once per pixel (along most of a line, as the carry of a 64-bit fraction).
 #pragma once
 
 #include <cstddef>

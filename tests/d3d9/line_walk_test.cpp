@@ -5,6 +5,10 @@
 // division per strip. The walk gets there by stepping from strip to strip, so a step taken wrongly once
 // shows as every pixel after it being off. The lines are long, at every kind of slope, and reach far
 // beyond the target, where the walk's arithmetic is widest. Each pixel lit is logged, in order.
+//
+// In a strip at either end whose centre line the line does not reach, the strip's pixel is lit where the
+// line meets its test area at all: here short lines, against that meeting worked out exactly from the
+// ranges of the line's parameter that each side of the area leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,6 +164,114 @@ TEST(LineWalk, EveryStripReachedLightsItsOwnPixel) {
       }
     }
   }
+}
+
+// Whether low + t·(high − low), for some t in [0, 1], lies in the test area of the pixel centred at
+// (cx, cy): inside |u| + |v| < ½, or on the two lower sides, or the bottom corner, or for a y-major line
+// the right corner. Each side leaves an interval of t, bounded by a fraction; they must overlap.
+bool MeetsTestArea(SubpixelPoint low, SubpixelPoint high, std::int64_t cx, std::int64_t cy, bool yMajor) {
+  constexpr std::int64_t Half = SubpixelScale / 2;
+  const std::int64_t u = low.x - cx;
+  const std::int64_t v = low.y - cy;
+  const std::int64_t du = high.x - low.x;
+  const std::int64_t dv = high.y - low.y;
+  struct Fraction {
+    std::int64_t num;
+    std::int64_t den;  // > 0
+    bool open;
+  };
+  const auto below = [](const Fraction& a, const Fraction& b) { return a.num * b.den < b.num * a.den; };
+  const auto same = [](const Fraction& a, const Fraction& b) { return a.num * b.den == b.num * a.den; };
+  Fraction from{0, 1, false};
+  Fraction to{1, 1, false};
+  struct Side {
+    std::int64_t at;
+    std::int64_t change;
+    bool open;
+  };
+  bool meets = true;
+  for (const Side& side : {Side{u + v, du + dv, false}, Side{v - u, dv - du, false}, Side{u - v, du - dv, true},
+                           Side{-u - v, -du - dv, true}}) {
+    // at + change·t must stay below ½ (or reach it, on a side the area owns).
+    const std::int64_t room = Half - side.at;
+    if (side.change == 0) {
+      if (room < 0 || (room == 0 && side.open)) meets = false;
+    } else if (side.change > 0) {
+      const Fraction bound{room, side.change, side.open};
+      if (below(bound, to)) to = bound;
+      else if (same(bound, to)) to.open = to.open || bound.open;
+    } else {
+      const Fraction bound{-room, -side.change, side.open};
+      if (below(from, bound)) from = bound;
+      else if (same(bound, from)) from.open = from.open || bound.open;
+    }
+  }
+  if (meets && (below(from, to) || (same(from, to) && !from.open && !to.open))) return true;
+  if (!yMajor) return false;
+  // The right corner: on the line where (cx + ½ − low.x, cy − low.y) is t·(du, dv) for t in [0, 1].
+  const std::int64_t px = cx + Half - low.x;
+  const std::int64_t py = cy - low.y;
+  if (px * dv != py * du) return false;
+  const std::int64_t along = px * du + py * dv;
+  return along >= 0 && along <= du * du + dv * dv;
+}
+
+TEST(LineWalk, AnEndStripNotReachedLightsItsPixelWhereTheLineMeetsItsArea) {
+  constexpr std::int64_t One = SubpixelScale;
+  constexpr int Side = 24;
+  std::mt19937_64 random(19122026);
+  std::uniform_int_distribution<std::int64_t> anywhere(4 * One, (Side - 4) * One);
+  std::uniform_int_distribution<std::int64_t> near(-3 * One, 3 * One);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Side) * Side);
+  std::vector<std::uint32_t> entries(4 * Side);
+  int unreached = 0;
+  int metThere = 0;
+  for (int count = 0; count < 20000; ++count) {
+    SubpixelPoint start{anywhere(random), anywhere(random)};
+    SubpixelPoint end{start.x + near(random), start.y + near(random)};
+    // A third of the ends on the half pixels, where the area's sides and corners are met exactly.
+    if (count % 3 == 0) {
+      start = {start.x / (One / 2) * (One / 2), start.y / (One / 2) * (One / 2)};
+      end = {end.x / (One / 2) * (One / 2), end.y / (One / 2) * (One / 2)};
+    }
+    if (start.x == end.x && start.y == end.y) continue;
+    std::fill(pixels.begin(), pixels.end(), 0u);
+    LitLog log{entries.data(), 0, entries.size(), false};
+    const PixelTarget target{pixels.data(), Side, 0, 0, Side, Side, 0, nullptr, &log};
+    RasterizeLine(target, start, end, true, {Lit, Lit, false});
+
+    const std::int64_t dx = end.x - start.x;
+    const std::int64_t dy = end.y - start.y;
+    const bool yMajor = (dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx);
+    const auto major = [yMajor](SubpixelPoint p) { return yMajor ? p.y : p.x; };
+    const auto minor = [yMajor](SubpixelPoint p) { return yMajor ? p.x : p.y; };
+    const bool fromStart = major(start) <= major(end);
+    const SubpixelPoint low = fromStart ? start : end;
+    const SubpixelPoint high = fromStart ? end : start;
+    const std::int64_t da = major(high) - major(low);
+    const std::int64_t db = minor(high) - minor(low);
+    std::vector<std::uint32_t> expected(pixels.size(), 0u);
+    // Every strip whose half-pixel band the line enters.
+    for (std::int64_t strip = CeilDiv(major(low) - One / 2, One); strip * One - One / 2 <= major(high); ++strip) {
+      const std::int64_t numerator = minor(low) * da + (strip * One - major(low)) * db - One / 2 * da;
+      const std::int64_t pixel = CeilDiv(numerator, One * da);
+      const std::int64_t x = yMajor ? pixel : strip;
+      const std::int64_t y = yMajor ? strip : pixel;
+      const bool reached = strip * One >= major(low) && strip * One <= major(high);
+      bool lit = reached;
+      if (!reached) {
+        ++unreached;
+        lit = MeetsTestArea(low, high, x * One, y * One, yMajor);
+        metThere += lit ? 1 : 0;
+      }
+      if (lit) expected[static_cast<std::size_t>(y * Side + x)] = Lit;
+    }
+    ASSERT_EQ(pixels, expected) << "the line from (" << start.x << ", " << start.y << ") to (" << end.x << ", "
+                                << end.y << ")";
+  }
+  // Both answers came up often, or the lines tried too little.
+  EXPECT_GT(metThere, 1000);
+  EXPECT_GT(unreached - metThere, 1000);
 }
 
 }  // namespace
