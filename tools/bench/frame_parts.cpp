@@ -62,6 +62,94 @@ bool ReadTimedFrames(std::vector<FramePixels>* frames, std::string* error) {
   return true;
 }
 
+// Frames as the program meets them at the display's pace: between two of them the rest of the machine
+// (the display server, a browser's own work on its animation frame) has had the caches. A write through
+// more memory than any processor's last-level cache holds stands for that, before each frame of a whole
+// turn; the figure is their mean.
+double ColdFrameMicroseconds() {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::size_t EvictBytes = std::size_t{64} << 20;
+  constexpr std::size_t CacheLine = 64;
+  constexpr int Turn = 360;
+  std::vector<std::uint8_t> other(EvictBytes);
+  double total = 0;
+  for (int frame = 0; frame < Turn; ++frame) {
+    for (std::size_t at = 0; at < other.size(); at += CacheLine) ++other[at];
+    KeepMemory(other.data());
+    const auto start = Clock::now();
+    DrawFrame();
+    AdvanceSpin();
+    total += std::chrono::duration<double>(Clock::now() - start).count() * 1e6;
+  }
+  return total / Turn;
+}
+
+// The parts of frames drawn one after another, timed one by one inside the same sequence of frames: each
+// clear takes back what the frame before it drew. A round is a whole turn of the cone, so that every
+// round draws every angle: a frame's cost swings with the angle, and a round of part of a turn would count
+// only its cheaper ones. Each part keeps its best round, over these and any before.
+void TimeParts(int rounds, FrameParts* parts) {
+  using Clock = std::chrono::steady_clock;
+  const auto since = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count() * 1e6;
+  };
+  constexpr int FramesPerRound = 360;
+  for (int round = 0; round < rounds; ++round) {
+    double clear = 0;
+    double figures = 0;
+    double lines = 0;
+    for (int frame = 0; frame < FramesPerRound; ++frame) {
+      const auto start = Clock::now();
+      Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
+      const auto cleared = Clock::now();
+      UploadFigures();
+      const auto uploaded = Clock::now();
+      DrawLines();
+      const auto drawn = Clock::now();
+      AdvanceSpin();
+      clear += since(start, cleared);
+      figures += since(cleared, uploaded);
+      lines += since(uploaded, drawn);
+    }
+    parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
+    parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
+    parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
+  }
+}
+
+// A clear that must write every pixel (two colours in turn: the device can know nothing that spares it
+// one) and the C library's fills of the same back buffer, the machine's speed of writing memory, each
+// keeping its best over this time and any before. False when the back buffer cannot be locked. The lock
+// leaves the device unsure of the picture: the next clear fills every pixel.
+bool TimeFills(IDirect3DSurface9* backBuffer, int height, D3DCOLOR* color, FrameParts* parts) {
+  parts->clearFullUs = std::min(parts->clearFullUs, MicrosecondsPerCall(
+                                                        [color] {
+                                                          *color ^= 1u;
+                                                          Device->Clear(0, nullptr, D3DCLEAR_TARGET, *color, 1.0f, 0);
+                                                        },
+                                                        0.02, 3));
+  D3DLOCKED_RECT locked = {};
+  if (backBuffer == nullptr || FAILED(backBuffer->LockRect(&locked, nullptr, 0))) return false;
+  const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(height);
+  parts->memsetUs = std::min(parts->memsetUs, MicrosecondsPerCall(
+                                                  [&] {
+                                                    std::memset(locked.pBits, 0, bytes);
+                                                    KeepMemory(locked.pBits);
+                                                  },
+                                                  0.02, 3));
+  // Its wide fill takes another road for large sizes (through the caches, where memset may go round
+  // them), and it is the faster one on some machines: the limit is the faster of the two.
+  auto* const wide = static_cast<wchar_t*>(locked.pBits);
+  parts->wideFillUs = std::min(parts->wideFillUs, MicrosecondsPerCall(
+                                                      [&] {
+                                                        std::wmemset(wide, 0, bytes / sizeof(wchar_t));
+                                                        KeepMemory(wide);
+                                                      },
+                                                      0.02, 3));
+  backBuffer->UnlockRect();
+  return true;
+}
+
 // With the bench's device closed.
 bool AreTheProgramsFrames(int width, int height, const std::vector<FramePixels>& frames, std::string* error) {
   bool same = OpenCapture(width, height, error);
@@ -95,32 +183,9 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
   parts->width = width;
   parts->height = height;
 
-  using Clock = std::chrono::steady_clock;
-  const auto since = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count() * 1e6;
-  };
   // Every frame turns the cone on by a degree, so that the lines go through all their lengths and slopes.
   SpinDegrees = 0;
-  // Frames as the program meets them at the display's pace: between two of them the rest of the machine
-  // (the display server, a browser's own work on its animation frame) has had the caches. A write
-  // through more memory than any processor's last-level cache holds stands for that, before each frame
-  // of a whole turn; the figure is their mean.
-  {
-    constexpr std::size_t EvictBytes = std::size_t{64} << 20;
-    constexpr std::size_t CacheLine = 64;
-    constexpr int Turn = 360;
-    std::vector<std::uint8_t> other(EvictBytes);
-    double total = 0;
-    for (int frame = 0; frame < Turn; ++frame) {
-      for (std::size_t at = 0; at < other.size(); at += CacheLine) ++other[at];
-      KeepMemory(other.data());
-      const auto start = Clock::now();
-      DrawFrame();
-      AdvanceSpin();
-      total += since(start, Clock::now());
-    }
-    parts->coldFrameUs = total / Turn;
-  }
+  parts->coldFrameUs = ColdFrameMicroseconds();
   IDirect3DSurface9* backBuffer = nullptr;
   if (FAILED(Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) backBuffer = nullptr;
   // The warm figures are taken in turns, each figure once a turn and its best over all of them: on a
@@ -132,38 +197,12 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
   D3DCOLOR color = ClearColor;
   constexpr int Turns = 8;
   for (int turn = 0; turn < Turns; ++turn) {
-    // A clear that must write every pixel (two colours in turn: the device can know nothing that spares
-    // it one) and the C library's fills of the same back buffer, the machine's speed of writing memory.
-    parts->clearFullUs = std::min(parts->clearFullUs, MicrosecondsPerCall(
-                                                          [&color] {
-                                                            color ^= 1u;
-                                                            Device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
-                                                          },
-                                                          0.02, 3));
-    D3DLOCKED_RECT locked = {};
-    if (backBuffer == nullptr || FAILED(backBuffer->LockRect(&locked, nullptr, 0))) {
+    if (!TimeFills(backBuffer, height, &color, parts)) {
       *error = "cannot lock the back buffer";
       if (backBuffer != nullptr) backBuffer->Release();
       CloseBenchDevice();
       return false;
     }
-    const std::size_t bytes = static_cast<std::size_t>(locked.Pitch) * static_cast<std::size_t>(height);
-    parts->memsetUs = std::min(parts->memsetUs, MicrosecondsPerCall(
-                                                    [&] {
-                                                      std::memset(locked.pBits, 0, bytes);
-                                                      KeepMemory(locked.pBits);
-                                                    },
-                                                    0.02, 3));
-    // Its wide fill takes another road for large sizes (through the caches, where memset may go
-    // round them), and it is the faster one on some machines: the limit is the faster of the two.
-    auto* const wide = static_cast<wchar_t*>(locked.pBits);
-    parts->wideFillUs = std::min(parts->wideFillUs, MicrosecondsPerCall(
-                                                        [&] {
-                                                          std::wmemset(wide, 0, bytes / sizeof(wchar_t));
-                                                          KeepMemory(wide);
-                                                        },
-                                                        0.02, 3));
-    backBuffer->UnlockRect();
     // The lock left the device unsure of the picture, and the first clear after it fills every pixel:
     // that frame goes before the timed ones.
     DrawFrame();
@@ -174,32 +213,7 @@ bool MeasureFrameParts(int width, int height, FrameParts* parts, std::string* er
                                                     AdvanceSpin();
                                                   },
                                                   0.02, 3));
-    // The parts, timed one by one inside the same sequence of frames: each clear takes back what the
-    // frame before it drew. A round is a whole turn of the cone, so that every round draws every angle: a
-    // frame's cost swings with the angle, and a round of part of a turn would count only its cheaper ones.
-    constexpr int Rounds = 3;
-    constexpr int FramesPerRound = 360;
-    for (int round = 0; round < Rounds; ++round) {
-      double clear = 0;
-      double figures = 0;
-      double lines = 0;
-      for (int frame = 0; frame < FramesPerRound; ++frame) {
-        const auto start = Clock::now();
-        Device->Clear(0, nullptr, D3DCLEAR_TARGET, ClearColor, 1.0f, 0);
-        const auto cleared = Clock::now();
-        UploadFigures();
-        const auto uploaded = Clock::now();
-        DrawLines();
-        const auto drawn = Clock::now();
-        AdvanceSpin();
-        clear += since(start, cleared);
-        figures += since(cleared, uploaded);
-        lines += since(uploaded, drawn);
-      }
-      parts->clearUs = std::min(parts->clearUs, clear / FramesPerRound);
-      parts->figuresUs = std::min(parts->figuresUs, figures / FramesPerRound);
-      parts->linesUs = std::min(parts->linesUs, lines / FramesPerRound);
-    }
+    TimeParts(3, parts);
   }
   backBuffer->Release();
   std::vector<FramePixels> timedFrames;
