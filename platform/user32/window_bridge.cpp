@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/user32/point_stretch.h"
+#include "platform/user32/retrace_pace.h"
 #include "platform/user32/window_records.h"
 #include "platform/user32/user32_testing.h"
 #include "platform/window_bridge.h"
@@ -116,14 +117,11 @@ void WaitForRetraceTime(const WindowRecord* window) {
   SDL_DisplayMode mode = {};
   const int index = SDL_GetWindowDisplayIndex(window->sdlWindow);
   const int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-  const Uint64 period = SDL_GetPerformanceFrequency() / static_cast<Uint64>(rate);
-  const Uint64 now = SDL_GetPerformanceCounter();
-  if (nextRetrace > now && nextRetrace - now <= period) {
-    SDL_Delay(static_cast<Uint32>((nextRetrace - now) * 1000 / SDL_GetPerformanceFrequency()));
-    nextRetrace += period;
-  } else {
-    nextRetrace = now + period;
-  }
+  const Uint64 ticksPerSecond = SDL_GetPerformanceFrequency();
+  const retrace_pace::Wait wait = retrace_pace::Next(SDL_GetPerformanceCounter(), nextRetrace,
+                                                     ticksPerSecond / static_cast<Uint64>(rate), ticksPerSecond);
+  if (wait.milliseconds > 0) SDL_Delay(wait.milliseconds);
+  nextRetrace = wait.nextRetrace;
 }
 
 }  // namespace
