@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/user32/retrace_pace.h"
 
@@ -13,12 +12,12 @@ namespace {
 struct PaceCase {
   std::string name;
   std::uint64_t ticksPerSecond;
-  int rate;                     // retraces a second
-  double workLow;               // drawing a frame takes from this many milliseconds
-  double workHigh;              // to this many, at random
-  double oversleepMilliseconds; // how much later than asked each sleep ends
-  int framesLow;                // presented in ten seconds, at least
-  int framesHigh;               // and at most
+  int rate;                      // retraces a second
+  double workLow;                // drawing a frame takes from this many milliseconds
+  double workHigh;               // to this many, at random
+  double oversleepMilliseconds;  // how much later than asked each sleep ends
+  int framesLow;                 // presented in ten seconds, at least
+  int framesHigh;                // and at most
 };
 
 void PrintTo(const PaceCase& paceCase, std::ostream* out) { *out << paceCase.name; }
