@@ -105,10 +105,6 @@ class ColorRamp {
 // The strips of a solid line written as they are (no merge), all inside the target: the loop that most
 // pixels go through, kept apart so that everything it carries stays in registers.
 //
-// A pixel's offset and its log entry move together, packed in one word, the offset in the high half and
-// the entry in the low one: inside the target both are below 2^32, so adding a step's signed change of
-// each to the word, modulo 2^64, gives both new values exactly.
-//
 // The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
 // a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
 // error g = denominator − 1 − error grows by errorStep a strip, and the axis moves each time g passes a
@@ -118,22 +114,18 @@ class ColorRamp {
 // RasterizeLine takes, k < 2^16 on any target whose pixels can be logged). No multiple of 1/d lies
 // strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
 struct InsideRun {
-  std::uint64_t place;      // the first pixel's offset << 32 | its log entry
+  std::uint64_t offset;     // the first pixel's, which is also its log entry
   std::uint64_t fraction;   // G
   std::uint64_t growth;     // F
-  std::uint64_t majorMove;  // what place gains from one strip to the next
+  std::uint64_t majorMove;  // what the offset gains from one strip to the next, modulo 2^64
   std::uint64_t minorMove;  // and what a carry adds
 };
-
-constexpr std::uint64_t Place(std::int64_t offset, std::uint32_t entry) {
-  return static_cast<std::uint64_t>(offset) << 32 | entry;
-}
 
 // Lights `count` strips from `run`.
 template <bool Logged>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
                  const InsideRun& run) {
-  std::uint64_t place = run.place;
+  std::uint64_t offset = run.offset;
   std::uint64_t fraction = run.fraction;
   const std::uint64_t growth = run.growth;
   const std::uint64_t majorMove = run.majorMove;
@@ -141,10 +133,10 @@ void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log,
   // Four strips to a turn of the loop share its count and jump: the lines of a frame take 4 % less.
 #pragma GCC unroll 4
   for (std::int64_t strip = 0; strip < count; ++strip) {
-    pixels[place >> 32] = pixel;
-    if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(place);
+    pixels[offset] = pixel;
+    if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(offset);
     const bool carried = __builtin_add_overflow(fraction, growth, &fraction);
-    place += majorMove + (minorMove & (std::uint64_t{0} - static_cast<std::uint64_t>(carried)));
+    offset += majorMove + (minorMove & (std::uint64_t{0} - static_cast<std::uint64_t>(carried)));
   }
 }
 
@@ -227,7 +219,7 @@ struct Walk {
 
   // The strips from i to last, all lit: the loop that most pixels go through. What it needs is held in
   // locals, so that the compiler need not read it again after every pixel it stores, and the pixel's
-  // offset and log entry move with it instead of being worked out afresh.
+  // offset moves with it instead of being worked out afresh.
   template <bool YMajor, bool Logged, typename Color>
   void RunInner(std::int64_t i, std::int64_t last, Color* colorAt, std::uint32_t** logged) {
     std::uint32_t* const pixels = target.pixels;
@@ -237,14 +229,10 @@ struct Walk {
     const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
     const std::int64_t majorStride = YMajor ? pitch : 1;
     const std::int64_t minorStride = (YMajor ? 1 : pitch) * minorStep;
-    // Entries are y << 16 | x modulo 2^32, exact whenever the pixel is inside the target.
-    const std::uint32_t majorEntry = YMajor ? std::uint32_t{1} << 16 : 1u;
-    const std::uint32_t minorEntry = (YMajor ? 1u : std::uint32_t{1} << 16) * static_cast<std::uint32_t>(minorStep);
     std::int64_t minor = b;
     std::int64_t err = error;
+    // The pixel's offset, which is its log entry too.
     std::int64_t at = YMajor ? i * pitch + minor : minor * pitch + i;
-    std::uint32_t entry = static_cast<std::uint32_t>(YMajor ? i : minor) * (std::uint32_t{1} << 16) +
-                          static_cast<std::uint32_t>(YMajor ? minor : i);
     std::uint32_t* log = *logged;
     Color color = *colorAt;
     // The error is the one quantity carried from pixel to pixel: both its next values are worked out
@@ -259,15 +247,9 @@ struct Walk {
     };
     if (minorInside || insideAtLast()) {
       if constexpr (std::is_same_v<Color, SolidColor>) {
-        // Every offset in the target below 2^32, for the packed walk of LightInside.
-        const bool fitsPlace = static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(target.bottom) <=
-                               std::uint64_t{1} << 32;
-        if (merge == nullptr && fitsPlace) {
-          // The entry's change is signed: a move up or to the left takes from it.
-          const auto move = [](std::int64_t stride, std::uint32_t entryChange) {
-            return static_cast<std::uint64_t>(stride) * (std::uint64_t{1} << 32) +
-                   static_cast<std::uint64_t>(std::int64_t{static_cast<std::int32_t>(entryChange)});
-          };
+        if (merge == nullptr) {
+          // A move up or to the left is added modulo 2^64.
+          const auto move = [](std::int64_t stride) { return static_cast<std::uint64_t>(stride); };
           // ⌈2^64·x/d⌉ for 0 ≤ x < d.
           using Wide = unsigned __int128;
           const auto d = static_cast<std::uint64_t>(denominator);
@@ -276,9 +258,8 @@ struct Walk {
           const auto step = static_cast<std::uint64_t>(errorStep);
           // A line of slope 1 moves at every strip, where F would be 2^64.
           const bool everyStrip = step == d;
-          const InsideRun run{Place(at, entry), over(g), everyStrip ? 0 : over(step),
-                              move(majorStride, majorEntry) + (everyStrip ? move(minorStride, minorEntry) : 0),
-                              move(minorStride, minorEntry)};
+          const InsideRun run{static_cast<std::uint64_t>(at), over(g), everyStrip ? 0 : over(step),
+                              move(majorStride) + (everyStrip ? move(minorStride) : 0), move(minorStride)};
           const std::int64_t count = last - i + 1;
           LightInside<Logged>(pixels, color.Current(), log, count, run);
           const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
@@ -290,17 +271,15 @@ struct Walk {
         }
       }
       const std::int64_t strideWhenStepping = majorStride + minorStride;
-      const std::uint32_t entryWhenStepping = majorEntry + minorEntry;
       std::int64_t wraps = 0;
       for (; i <= last; ++i) {
         WritePixel(merge, pixels + at, color.Current());
-        if constexpr (Logged) *log++ = entry;
+        if constexpr (Logged) *log++ = static_cast<std::uint32_t>(at);
         color.Step();
         const bool steps = err < errorStep;
         err = steps ? err + wrapped : err - errorStep;
         wraps += steps;
         at += steps ? strideWhenStepping : majorStride;
-        entry += steps ? entryWhenStepping : majorEntry;
       }
       b = minor + minorStep * wraps;
       error = err;
@@ -311,14 +290,13 @@ struct Walk {
     for (; i <= last; ++i) {
       if (minor >= minorLow && minor < minorHigh) {
         WritePixel(merge, pixels + at, color.Current());
-        if constexpr (Logged) *log++ = entry;
+        if constexpr (Logged) *log++ = static_cast<std::uint32_t>(at);
       }
       color.Step();
       const bool steps = err < errorStep;  // the error would fall below zero: the minor axis moves on
       err = steps ? err + wrapped : err - errorStep;
       minor += steps ? minorStep : 0;
       at += majorStride + (steps ? minorStride : 0);
-      entry += majorEntry + (steps ? minorEntry : 0u);
     }
     b = minor;
     error = err;
@@ -333,10 +311,11 @@ struct Walk {
     const std::int64_t minorLow = YMajor ? target.left : target.top;
     const std::int64_t minorHigh = YMajor ? target.right : target.bottom;
     if (b < minorLow || b >= minorHigh) return;
-    const auto x = static_cast<std::uint32_t>(YMajor ? b : i);
-    const auto y = static_cast<std::uint32_t>(YMajor ? i : b);
-    WritePixel(target.merge, target.pixels + std::size_t{y} * target.pitch + x, pixel);
-    if constexpr (Logged) *(*logged)++ = LitEntry(x, y);
+    const auto x = static_cast<std::size_t>(YMajor ? b : i);
+    const auto y = static_cast<std::size_t>(YMajor ? i : b);
+    const std::size_t offset = y * target.pitch + x;
+    WritePixel(target.merge, target.pixels + offset, pixel);
+    if constexpr (Logged) *(*logged)++ = static_cast<std::uint32_t>(offset);
   }
 
   // Without a branch: which way the error goes is as good as random along a steep or shallow line.
@@ -360,12 +339,12 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
     std::int64_t y = 0;
     if (lastPixel && PixelHolding(start, false, &x, &y) && x >= target.left && x < target.right && y >= target.top &&
         y < target.bottom) {
-      WritePixel(target.merge, target.pixels + static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x),
-                 colors.start | target.setBits);
+      const std::size_t offset = static_cast<std::size_t>(y) * target.pitch + static_cast<std::size_t>(x);
+      WritePixel(target.merge, target.pixels + offset, colors.start | target.setBits);
       LitLog* log = target.log;
       if (log != nullptr && !log->overflowed) {
         if (log->count < log->capacity) {
-          log->entries[log->count++] = LitEntry(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+          log->entries[log->count++] = static_cast<std::uint32_t>(offset);
         } else {
           log->overflowed = true;
         }

@@ -43,7 +43,7 @@ struct SubpixelPoint {
 };
 
 // The pixels a line may write: the rectangle [left, right) × [top, bottom) of rows `pitch` pixels apart,
-// each side below 2^16, as its log entries need.
+// each side below 2^16 and each pixel's offset y·pitch + x below 2^32, as the walk and the log need.
 struct PixelTarget {
   std::uint32_t* pixels;
   std::size_t pitch;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <cwchar>
 
@@ -13,6 +14,7 @@ namespace {
 // the buffer, writing every pixel in order costs no more than writing the logged ones at random.
 constexpr std::size_t FirstLogCapacity = 16384;
 constexpr std::size_t LargestLogCapacity = std::size_t{1} << 20;
+constexpr int RowShift = 42;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
     : width_(width),
       height_(height),
       pitch_(width),
+      rowMultiplier_(width > 0 ? ((std::uint64_t{1} << RowShift) + width - 1) / width : 0),
       color_(color),
       entries_(FirstLogCapacity),
       log_{entries_.data(), 0, entries_.size(), false},
@@ -34,14 +37,28 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
       tileBits_(tileWords_ * tilesHigh_, 0),
-      litTiles_(tiles_.size(), 0) {}
+      litTiles_(tiles_.size(), 0) {
+  // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
+  assert(width <= 16384 && height <= 16384);
+}
 
 namespace {
 
-// The tile of the logged pixel `entry`.
-inline std::size_t TileOf(std::size_t tilesWide, std::uint32_t entry) {
-  return (entry >> 16) / LitPixels::TileSide * tilesWide + (entry & 0xFFFFu) / LitPixels::TileSide;
-}
+// The tile of a logged pixel, from its offset. The row is the offset's quotient by the pitch p, taken as
+// offset · M >> 42 with M = ⌈2^42 / p⌉ = (2^42 + e) / p, 0 ≤ e < p: the product exceeds 2^42 · offset / p
+// by offset · e / p, less than 1/p while offset · e < 2^42, which offsets below 2^28 and pitches up to
+// 2^14 keep. So no multiple of 1/p lies in between, and the whole parts agree.
+struct TileFinder {
+  std::uint64_t rowMultiplier;
+  std::size_t pitch;
+  std::size_t tilesWide;
+
+  std::size_t operator()(std::uint32_t entry) const {
+    const std::size_t row = static_cast<std::size_t>(entry * rowMultiplier >> RowShift);
+    const std::size_t column = entry - row * pitch;
+    return row / LitPixels::TileSide * tilesWide + column / LitPixels::TileSide;
+  }
+};
 
 // The bits of eight tiles, each byte 0 or 1, the first tile's lowest. Multiplied by the constant, byte i
 // lands on bit 56 + i; every other product falls below bit 56 without a carry or beyond bit 63.
@@ -73,9 +90,9 @@ void LitPixels::TouchLogged() {
   const std::uint32_t* const end = entries_.data() + log_.count;
   std::uint8_t* const tiles = tiles_.data();
   std::uint8_t* const litTiles = litTiles_.data();
-  const std::size_t tilesWide = tilesWide_;
+  const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
   for (; entry < end; ++entry) {
-    const std::size_t tile = TileOf(tilesWide, *entry);
+    const std::size_t tile = tileOf(*entry);
     tiles[tile] = 1;
     litTiles[tile] = 1;
   }
@@ -90,17 +107,13 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     const std::uint32_t* const marked = entry + litTouched_;
     const std::uint32_t* const end = entry + log_.count;
     std::uint8_t* const tiles = tiles_.data();
-    const std::size_t tilesWide = tilesWide_;
-    const std::size_t pitch = pitch_;
+    const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
     // Each read once: the store into the pixels could, as far as the compiler knows, have changed the log.
-    for (; entry < marked; ++entry) {
-      const std::uint32_t lit = *entry;
-      pixels[(lit >> 16) * pitch + (lit & 0xFFFFu)] = color;
-    }
+    for (; entry < marked; ++entry) pixels[*entry] = color;
     for (; entry < end; ++entry) {
       const std::uint32_t lit = *entry;
-      pixels[(lit >> 16) * pitch + (lit & 0xFFFFu)] = color;
-      tiles[TileOf(tilesWide, lit)] = 1;
+      pixels[lit] = color;
+      tiles[tileOf(lit)] = 1;
     }
     if (litTouched_ > 0) {
       const std::uint8_t* const litTiles = litTiles_.data();

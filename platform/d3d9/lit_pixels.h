@@ -18,7 +18,8 @@
 
 namespace d3d9_layer {
 
-// Where the rasteriser logs what it lights: the pixel (x, y) as y << 16 | x.
+// Where the rasteriser logs what it lights: the pixel (x, y) as its offset y·pitch + x in the back buffer,
+// which on a back buffer of at most 16384 × 16384 pixels is below 2^28.
 struct LitLog {
   std::uint32_t* entries;
   std::size_t count;
@@ -28,8 +29,6 @@ struct LitLog {
 
 // `count` pixels from `pixels` on set to `colour`, at the speed of the C library's fill.
 void FillPixels(std::uint32_t* pixels, std::size_t count, std::uint32_t color);
-
-inline constexpr std::uint32_t LitEntry(std::uint32_t x, std::uint32_t y) { return y << 16 | x; }
 
 class LitPixels {
  public:
@@ -67,6 +66,8 @@ class LitPixels {
   std::uint32_t width_;
   std::uint32_t height_;
   std::size_t pitch_;
+  // ⌈2^42 / pitch⌉: the row of a logged offset is offset · rowMultiplier_ >> 42 (lit_pixels.cpp).
+  std::uint64_t rowMultiplier_;
   bool known_ = true;
   std::uint32_t color_;
   std::vector<std::uint32_t> entries_;

@@ -81,9 +81,9 @@ std::string Check(const Line& line, const PixelTarget& target, const std::vector
       }
     }
     if (expected >= minorLow && expected < minorHigh) {
-      const auto x = static_cast<std::uint32_t>(yMajor ? expected : strip);
-      const auto y = static_cast<std::uint32_t>(yMajor ? strip : expected);
-      expectedLog.push_back(d3d9_layer::LitEntry(x, y));
+      const std::int64_t x = yMajor ? expected : strip;
+      const std::int64_t y = yMajor ? strip : expected;
+      expectedLog.push_back(static_cast<std::uint32_t>(y * BufferWidth + x));
     }
   }
   // Every pixel written is logged: the strips reached, in the walk's order, between at most one strip at
@@ -159,9 +159,7 @@ TEST(LineWalk, EveryStripReachedLightsItsOwnPixel) {
       EXPECT_EQ(fault, "") << "line " << index << " from (" << lines[index].start.x << ", " << lines[index].start.y
                            << ") to (" << lines[index].end.x << ", " << lines[index].end.y << ") on a target from ("
                            << placed.left << ", " << placed.top << ")";
-      for (std::size_t at = 0; at < log.count; ++at) {
-        pixels[(entries[at] >> 16) * std::size_t{BufferWidth} + (entries[at] & 0xFFFFu)] = 0;
-      }
+      for (std::size_t at = 0; at < log.count; ++at) pixels[entries[at]] = 0;
     }
   }
 }
