@@ -111,7 +111,7 @@ class ColorRamp {
 // multiple of the denominator d. The fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·errorStep/d⌉ a strip,
 // carries out of 2^64 at the same strips: after k strips it is at least 2^64·(g + k·errorStep)/d and
 // less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
-// RasterizeLine takes, k < 2^16 on any target whose pixels can be logged). No multiple of 1/d lies
+// RasterizeLine takes, k < 2^16 on a target whose sides are below 2^16). No multiple of 1/d lies
 // strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
 struct InsideRun {
   std::uint64_t offset;     // the first pixel's, which is also its log entry
