@@ -206,13 +206,14 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
     for (; column + 8 <= tilesWide_; column += 8) words[column / 64] |= EightTileBits(tile + column) << (column % 64);
     for (; column < tilesWide_; ++column) words[column / 64] |= std::uint64_t{tile[column]} << (column % 64);
   }
+  const std::size_t most = exact ? MaxChangedRects : FewChangedRects;
   std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
   std::vector<std::size_t> reaching;
   for (std::uint32_t bandRows = 1;; bandRows *= 2) {
     rects->clear();
     open.clear();
-    for (std::uint32_t first = 0; first < tilesHigh_ && rects->size() <= MaxChangedRects; first += bandRows) {
+    for (std::uint32_t first = 0; first < tilesHigh_ && rects->size() <= most; first += bandRows) {
       const std::uint32_t last = std::min(first + bandRows, tilesHigh_);
       std::fill(band.begin(), band.end(), std::uint64_t{0});
       for (std::uint32_t row = first; row < last; ++row) {
@@ -240,7 +241,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
       }
       open.swap(reaching);
     }
-    if (rects->size() <= MaxChangedRects) return;
+    if (rects->size() <= most) return;
     if (bandRows >= tilesHigh_) break;
   }
   rects->clear();

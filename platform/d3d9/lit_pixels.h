@@ -46,17 +46,21 @@ class LitPixels {
   // Something wrote pixels that the device did not see.
   void Forget();
 
-  // The rectangles, at most MaxChangedRects, that hold every pixel of `pixels` that differs from the
-  // picture presented last; `all` is set instead when that cannot be told. With `exact`, tiles that were
-  // written but hold what was presented are left out, which takes a look at a copy of that picture:
-  // worth it when every pixel of the back buffer becomes many on the screen. Then either
-  // PresentedFrame or PresentFailed.
+  // The rectangles that hold every pixel of `pixels` that differs from the picture presented last;
+  // `all` is set instead when that cannot be told. With `exact`, tiles that were written but hold what
+  // was presented are left out, which takes a look at a copy of that picture: worth it when every pixel
+  // of the back buffer becomes many on the screen. Then either PresentedFrame or PresentFailed.
+  //
+  // Each rectangle costs the display a request, about as dear as a thousand pixels more in one (an X
+  // server, measured: 2.4 µs a rectangle, 2 ns a pixel). With `exact` a source pixel is many on the
+  // screen and pixels are dear: up to MaxChangedRects; else up to FewChangedRects, larger ones.
   void Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all);
   // The picture that Changes looked at was presented, or not.
   void PresentedFrame();
   void PresentFailed() { TouchAll(); }
 
   static constexpr std::size_t MaxChangedRects = 128;
+  static constexpr std::size_t FewChangedRects = 16;
   static constexpr std::uint32_t TileSide = 8;
 
  private:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d9/lit_pixels.h"
 #include "platform/testing/layer_testing.h"
 #include "tests/d3d9/device_fixture.h"
 #include "tests/d3d9/fake_window_bridge.h"
@@ -333,6 +334,39 @@ TEST_F(WhatChanged, FramesThatMoveALittleNameOnlyWhereTheyMovedWhenStretched) {
   Present();
   EXPECT_EQ(shown.back().basedOn, shown[shown.size() - 2].serial);
   EXPECT_TRUE(shown.back().changed.empty());
+}
+
+
+// A dot in every other tile, checkerwise: each tile of them stands apart from the others.
+TEST_F(WhatChanged, AtItsOwnSizeAFrameGoesInFewRectanglesAndEnlargedInAsManyAsItChanged) {
+  constexpr LONG Side = d3d9_layer::LitPixels::TileSide;
+  std::vector<TestVertex> dots;
+  for (int row = 0; row < Height / Side; ++row) {
+    for (int column = 0; column < Width / Side; ++column) {
+      if ((row + column) % 2 != 0) continue;
+      dots.push_back(At(Side * column + 3, Side * row + 3, Red));
+      dots.push_back(At(Side * column + 4, Side * row + 3, Red));
+    }
+  }
+  const auto dotCount = static_cast<UINT>(dots.size() / 2);
+  for (const int scale : {1, 4}) {
+    fake_bridge::ResizeWindow(window, scale * Width, scale * Height);
+    Clear(Background);
+    Present();
+    Clear(Background);
+    Lines(dots, D3DPT_LINELIST, dotCount);
+    Present();
+    const fake_bridge::Presentation& shown = fake_bridge::Presentations().back();
+    ASSERT_NE(shown.basedOn, 0u) << "at scale " << scale;
+    if (scale == 1) {
+      // Each rectangle costs the display more than the pixels it adds.
+      EXPECT_LE(shown.changed.size(), d3d9_layer::LitPixels::FewChangedRects);
+    } else {
+      // Each pixel is many on the screen: a rectangle for each dot's tile.
+      EXPECT_EQ(shown.changed.size(), dotCount);
+    }
+  }
+  ExpectEveryChangeNamed();
 }
 
 }  // namespace
