@@ -118,14 +118,19 @@ bool RunPacedLoop(double seconds, bool maximised, PacedFigures* figures, std::st
   GetClientRect(BenchWindow, &before);
   bool running = true;
   if (maximised) {
-    ShowWindow(BenchWindow, SW_MAXIMIZE);
-    // The window manager takes its time: frames go on meanwhile, as the program's would.
+    // The window manager takes its time: frames go on meanwhile, as the program's would. Once in about
+    // thirty runs it let a maximise asked for just after the window was first shown go unheeded: a
+    // request unanswered after three seconds is made again, from the restored window.
     const auto grown = [&before] {
       RECT now = {};
       GetClientRect(BenchWindow, &now);
       return IsZoomed(BenchWindow) && (now.right > before.right || now.bottom > before.bottom);
     };
-    running = DrawFor(10.0, grown);
+    for (int attempt = 0; attempt < 3 && running && !grown(); ++attempt) {
+      if (attempt > 0) ShowWindow(BenchWindow, SW_RESTORE);
+      ShowWindow(BenchWindow, SW_MAXIMIZE);
+      running = DrawFor(attempt < 2 ? 3.0 : 4.0, grown);
+    }
     if (running && !grown()) {
       CloseBenchDevice();
       *error = "the window was not maximised within 10 s";
