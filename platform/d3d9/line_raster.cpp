@@ -121,8 +121,13 @@ struct InsideRun {
   std::uint64_t minorMove;  // and what a carry adds
 };
 
+// How the offset moves between strips: by majorMove, plus minorMove where the fraction carries. A steep
+// line's minor move is a pixel to the right or left, which the carry adds or takes away as it is, with no
+// mask to make from it: a strip costs an addition with carry and the two stores.
+enum class MinorMove { Right, Left, Any };
+
 // Lights `count` strips from `run`.
-template <bool Logged>
+template <bool Logged, MinorMove Minor>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
                  const InsideRun& run) {
   std::uint64_t offset = run.offset;
@@ -136,7 +141,26 @@ void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log,
     pixels[offset] = pixel;
     if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(offset);
     const bool carried = __builtin_add_overflow(fraction, growth, &fraction);
-    offset += majorMove + (minorMove & (std::uint64_t{0} - static_cast<std::uint64_t>(carried)));
+    const auto carry = static_cast<std::uint64_t>(carried);
+    if constexpr (Minor == MinorMove::Right) {
+      offset += majorMove + carry;
+    } else if constexpr (Minor == MinorMove::Left) {
+      offset += majorMove - carry;
+    } else {
+      offset += majorMove + (minorMove & (std::uint64_t{0} - carry));
+    }
+  }
+}
+
+template <bool Logged>
+void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
+                 const InsideRun& run) {
+  if (run.minorMove == 1) {
+    LightInside<Logged, MinorMove::Right>(pixels, pixel, log, count, run);
+  } else if (run.minorMove == ~std::uint64_t{0}) {
+    LightInside<Logged, MinorMove::Left>(pixels, pixel, log, count, run);
+  } else {
+    LightInside<Logged, MinorMove::Any>(pixels, pixel, log, count, run);
   }
 }
 
