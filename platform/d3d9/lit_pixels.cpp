@@ -37,6 +37,7 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
       tileBits_(tileWords_ * tilesHigh_, 0),
+      tileBoxes_(tiles_.size()),
       litTiles_(tiles_.size(), 0) {
   // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
   assert(width <= 16384 && height <= 16384);
@@ -171,27 +172,39 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
   }
   if (*all) return;
   TouchLogged();
-  // A touched tile that holds what was presented is no change; one that differs is kept as the new picture.
+  // A touched tile that holds what was presented is no change; one that differs is kept as the new picture,
+  // and so is the box around the pixels in it that differ.
   for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
     const std::uint32_t top = row * TileSide;
     const std::uint32_t rows = std::min(TileSide, height_ - top);
     for (std::uint32_t column = 0; column < tilesWide_; ++column) {
-      std::uint8_t& tile = tiles_[static_cast<std::size_t>(row) * tilesWide_ + column];
-      if (tile == 0) continue;
+      const std::size_t index = static_cast<std::size_t>(row) * tilesWide_ + column;
+      if (tiles_[index] == 0) continue;
       const std::uint32_t left = column * TileSide;
       const std::uint32_t columns = std::min(TileSide, width_ - left);
-      bool same = true;
-      for (std::uint32_t y = top; y < top + rows; ++y) {
-        const std::uint32_t* now = pixels + y * pitch_ + left;
-        std::uint32_t* shown = presented_.data() + y * pitch_ + left;
+      std::uint32_t changedColumns = 0;  // bit x for column left + x
+      std::uint32_t firstRow = TileSide;
+      std::uint32_t lastRow = 0;
+      for (std::uint32_t y = 0; y < rows; ++y) {
+        const std::uint32_t* now = pixels + (top + y) * pitch_ + left;
+        std::uint32_t* shown = presented_.data() + (top + y) * pitch_ + left;
         std::uint32_t differ = 0;
-        for (std::uint32_t x = 0; x < columns; ++x) differ |= now[x] ^ shown[x];
+        for (std::uint32_t x = 0; x < columns; ++x) differ |= static_cast<std::uint32_t>(now[x] != shown[x]) << x;
         if (differ != 0) {
-          same = false;
+          changedColumns |= differ;
+          firstRow = std::min(firstRow, y);
+          lastRow = y;
           std::copy(now, now + columns, shown);
         }
       }
-      if (same) tile = 0;
+      if (changedColumns == 0) {
+        tiles_[index] = 0;
+        continue;
+      }
+      tileBoxes_[index] = TileBox{static_cast<std::uint8_t>(std::countr_zero(changedColumns)),
+                                  static_cast<std::uint8_t>(firstRow),
+                                  static_cast<std::uint8_t>(std::bit_width(changedColumns)),
+                                  static_cast<std::uint8_t>(lastRow + 1)};
     }
   }
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
@@ -241,11 +254,36 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
       }
       open.swap(reaching);
     }
-    if (rects->size() <= most) return;
+    if (rects->size() <= most) {
+      if (exact) {
+        for (RECT& rect : *rects) ShrinkToChangedBoxes(&rect);
+      }
+      return;
+    }
     if (bandRows >= tilesHigh_) break;
   }
   rects->clear();
   *all = true;
+}
+
+void LitPixels::ShrinkToChangedBoxes(RECT* rect) const {
+  LONG left = rect->right;
+  LONG top = rect->bottom;
+  LONG right = rect->left;
+  LONG bottom = rect->top;
+  const auto side = static_cast<LONG>(TileSide);
+  for (LONG row = rect->top / side; row * side < rect->bottom; ++row) {
+    for (LONG column = rect->left / side; column * side < rect->right; ++column) {
+      const auto index = static_cast<std::size_t>(row) * tilesWide_ + static_cast<std::size_t>(column);
+      if (tiles_[index] == 0) continue;
+      const TileBox& box = tileBoxes_[index];
+      left = std::min(left, column * side + box.left);
+      top = std::min(top, row * side + box.top);
+      right = std::max(right, column * side + box.right);
+      bottom = std::max(bottom, row * side + box.bottom);
+    }
+  }
+  *rect = RECT{left, top, right, bottom};
 }
 
 void LitPixels::PresentedFrame() {

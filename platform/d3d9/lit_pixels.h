@@ -48,8 +48,9 @@ class LitPixels {
 
   // The rectangles that hold every pixel of `pixels` that differs from the picture presented last;
   // `all` is set instead when that cannot be told. With `exact`, tiles that were written but hold what
-  // was presented are left out, which takes a look at a copy of that picture: worth it when every pixel
-  // of the back buffer becomes many on the screen. Then either PresentedFrame or PresentFailed.
+  // was presented are left out, and each rectangle is cut down to the pixels in it that differ, which
+  // takes a look at a copy of that picture: worth it when every pixel of the back buffer becomes many on
+  // the screen. Then either PresentedFrame or PresentFailed.
   //
   // Each rectangle costs the display a request, about as dear as a thousand pixels more in one (an X
   // server, measured: 2.4 µs a rectangle, 2 ns a pixel). With `exact` a source pixel is many on the
@@ -66,6 +67,8 @@ class LitPixels {
  private:
   void TouchLogged();
   void TouchAll() { allTouched_ = true; }
+  // Cuts a rectangle of whole tiles down to the boxes of the changed tiles in it, none of them empty.
+  void ShrinkToChangedBoxes(RECT* rect) const;
 
   std::uint32_t width_;
   std::uint32_t height_;
@@ -85,6 +88,15 @@ class LitPixels {
   std::size_t tileWords_;
   std::vector<std::uint64_t> tileBits_;
   bool allTouched_ = true;  // nothing was presented yet
+  // With `exact`, where in each changed tile its changed pixels lie: [left, right) × [top, bottom),
+  // counted from the tile's corner. Good for the tiles marked in tiles_ by the last look.
+  struct TileBox {
+    std::uint8_t left;
+    std::uint8_t top;
+    std::uint8_t right;
+    std::uint8_t bottom;
+  };
+  std::vector<TileBox> tileBoxes_;
   // The tiles of the first litTouched_ logged pixels, marked as a presentation took them in: the next
   // clear writes those pixels back, and changes just these tiles for them, without working each out again.
   std::vector<std::uint8_t> litTiles_;

@@ -284,6 +284,32 @@ void ExpectEveryChangeNamed() {
   }
 }
 
+// Enlarged, each rectangle is cut to the pixels in it that changed: a changed pixel lies on each of its sides.
+void ExpectRectanglesHugTheirChanges(const fake_bridge::Presentation& now, const fake_bridge::Presentation& base) {
+  const auto changed = [&](LONG x, LONG y) {
+    const auto at = static_cast<std::size_t>(y * Width + x);
+    return now.picture[at] != base.picture[at];
+  };
+  for (const RECT& rect : now.changed) {
+    bool onLeft = false;
+    bool onRight = false;
+    bool onTop = false;
+    bool onBottom = false;
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+      for (LONG x = rect.left; x < rect.right; ++x) {
+        if (!changed(x, y)) continue;
+        onLeft = onLeft || x == rect.left;
+        onRight = onRight || x == rect.right - 1;
+        onTop = onTop || y == rect.top;
+        onBottom = onBottom || y == rect.bottom - 1;
+      }
+    }
+    EXPECT_TRUE(onLeft && onRight && onTop && onBottom)
+        << "rectangle " << rect.left << "," << rect.top << " to " << rect.right << "," << rect.bottom
+        << " is wider than what changed in it";
+  }
+}
+
 TEST_P(AfterAHistory, EveryChangedPixelIsNamedByItsPresentation) {
   GetParam().write(*this);
   Clear(Background);
@@ -326,6 +352,7 @@ TEST_F(WhatChanged, FramesThatMoveALittleNameOnlyWhereTheyMovedWhenStretched) {
     }
     EXPECT_GT(area, 0);
     EXPECT_LT(area, Width * Height / 2);
+    ExpectRectanglesHugTheirChanges(shown[index], shown[index - 1]);
   }
   // The same picture again changes nothing.
   Clear(Background);
@@ -362,8 +389,9 @@ TEST_F(WhatChanged, AtItsOwnSizeAFrameGoesInFewRectanglesAndEnlargedInAsManyAsIt
       // Each rectangle costs the display more than the pixels it adds.
       EXPECT_LE(shown.changed.size(), d3d9_layer::LitPixels::FewChangedRects);
     } else {
-      // Each pixel is many on the screen: a rectangle for each dot's tile.
+      // Each pixel is many on the screen: a rectangle for each dot, no larger than the dot.
       EXPECT_EQ(shown.changed.size(), dotCount);
+      ExpectRectanglesHugTheirChanges(shown, fake_bridge::Presentations()[fake_bridge::Presentations().size() - 2]);
     }
   }
   ExpectEveryChangeNamed();
