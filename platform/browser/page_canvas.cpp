@@ -195,6 +195,8 @@ struct ShownFrameRecord {
   int height = 0;
 };
 ShownFrameRecord ShownFrame;
+// And that frame itself, while the changes of the next go in block by block.
+point_stretch::ShownSource ShownSource;
 int EventsRead = -1;
 // Whether the page's layout of the canvas has been told to its window yet.
 bool LayoutTold = false;
@@ -232,7 +234,8 @@ bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size
       const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
       if (area.width <= 0 || area.height <= 0) continue;
       point_stretch::StretchChanged(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
-                                    targetWidth, targetHeight, changed, area, pixels, width, height, pitch, Rgba);
+                                    targetWidth, targetHeight, changed, area, pixels, width, height, pitch, &ShownSource,
+                                    Rgba);
       areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
     }
     const int count = areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
@@ -242,6 +245,7 @@ bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size
     point_stretch::StretchInto(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
                                targetWidth, targetHeight, point_stretch::Area{0, 0, targetWidth, targetHeight}, pixels,
                                width, height, pitch, Rgba);
+    point_stretch::KeepShown(&ShownSource, pixels, width, height, pitch, targetWidth, targetHeight);
     ShownWidth = targetWidth;
     ShownHeight = targetHeight;
     brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, nullptr, 0, 1);
@@ -266,6 +270,7 @@ void ShowBackground(const WindowRecord* window, int width, int height) {
   ShownWidth = width;
   ShownHeight = height;
   ShownFrame = {};
+  ShownSource.Forget();
   brevandil_show_frame(Shown.data(), width, height, nullptr, 0, 0);
 }
 
@@ -291,6 +296,7 @@ void DetachCanvas() {
   Shown.shrink_to_fit();
   ShownWidth = ShownHeight = 0;
   ShownFrame = {};
+  ShownSource.Forget();
 }
 
 void ShowCanvas(bool shown) {

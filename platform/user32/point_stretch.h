@@ -74,32 +74,78 @@ void StretchInto(std::uint32_t* target, std::size_t targetPitch, int targetWidth
   }
 }
 
-// Where the target shows a frame stretched from the same size, and that frame changed within `changed`
-// only: each source pixel of `changed` shows as a block of target pixels all of its colour, and a block
-// already of the new colour is left as it is. A frame enlarged many times, as in a maximised window,
-// changes only a few of the pixels of each changed rectangle; writing just their blocks spares most of
-// the writes, into memory that the display reads from.
+// The frame that a target shows, as it came (before any conversion), rows `width` pixels apart: what tells
+// RestretchChanges which blocks of the target a new frame changes without reading the target, whose
+// memory the display reads and the caches seldom hold.
+struct ShownSource {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+
+  void Keep(const std::uint32_t* frame, int frameWidth, int frameHeight, std::size_t pitch) {
+    width = frameWidth;
+    height = frameHeight;
+    const auto rowPixels = static_cast<std::size_t>(frameWidth);
+    pixels.resize(rowPixels * static_cast<std::size_t>(frameHeight));
+    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(frame);
+    for (std::size_t row = 0; row < static_cast<std::size_t>(frameHeight); ++row) {
+      std::memcpy(pixels.data() + row * rowPixels, bytes + row * pitch, rowPixels * sizeof(std::uint32_t));
+    }
+  }
+
+  void Forget() {
+    pixels.clear();
+    pixels.shrink_to_fit();
+    width = height = 0;
+  }
+
+  bool Holds(int frameWidth, int frameHeight) const {
+    return width == frameWidth && height == frameHeight && !pixels.empty();
+  }
+};
+
+// Where the target shows a frame stretched from the same size, `shown` being that frame, and the new frame
+// changed within `changed` only: each source pixel of `changed` shows as a block of target pixels all of
+// its colour, and only the blocks of pixels that differ from `shown` are written, and `shown` with them. A
+// frame enlarged many times, as in a maximised window, changes only a few of the pixels of each changed
+// rectangle; writing just their blocks spares most of the writes, into memory that the display reads from.
+//
+// The blocks are found first and written after: each row of a block is a line of the target that the
+// caches seldom hold, on a page of its own, and asking for all of them before the first write lets their
+// fetches overlap.
 template <typename Convert>
 void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
                       const RECT& changed, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                      Convert convert) {
+                      ShownSource* shown, Convert convert) {
+  struct Block {
+    std::uint32_t* first;  // its top left target pixel
+    std::size_t columns;
+    std::size_t rows;
+    std::uint32_t pixel;
+  };
+  static std::vector<Block> blocks;
+  blocks.clear();
   const std::vector<int>& columns = FirstColumns(width, targetWidth);
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
   for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
     const int top = FirstTargetFrom(y, height, targetHeight);
-    const int bottom = FirstTargetFrom(y + 1, height, targetHeight);
-    if (top == bottom) continue;
+    const auto rows = static_cast<std::size_t>(FirstTargetFrom(y + 1, height, targetHeight) - top);
     const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
-    std::uint32_t* const first = target + static_cast<std::size_t>(top) * targetPitch;
+    std::uint32_t* const was = shown->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::uint32_t* const rowStart = target + static_cast<std::size_t>(top) * targetPitch;
     for (auto x = static_cast<std::size_t>(changed.left); x < static_cast<std::size_t>(changed.right); ++x) {
+      if (from[x] == was[x]) continue;
+      was[x] = from[x];
       const auto left = static_cast<std::size_t>(columns[x]);
-      const auto right = static_cast<std::size_t>(columns[x + 1]);
-      const std::uint32_t pixel = convert(from[x]);
-      if (left == right || first[left] == pixel) continue;
-      for (int row = top; row < bottom; ++row) {
-        std::uint32_t* const at = target + static_cast<std::size_t>(row) * targetPitch;
-        std::fill(at + left, at + right, pixel);
-      }
+      std::uint32_t* const first = rowStart + left;
+      for (std::size_t row = 0; row < rows; ++row) __builtin_prefetch(first + row * targetPitch, 1);
+      blocks.push_back(Block{first, static_cast<std::size_t>(columns[x + 1]) - left, rows, convert(from[x])});
+    }
+  }
+  for (const Block& block : blocks) {
+    for (std::size_t row = 0; row < block.rows; ++row) {
+      std::uint32_t* const at = block.first + row * targetPitch;
+      std::fill(at, at + block.columns, block.pixel);
     }
   }
 }
@@ -111,15 +157,30 @@ inline bool WorthRestretching(int width, int height, int targetWidth, int target
 }
 
 // Brings `area` of the target, which shows the frame's rectangle `changed`, up to date with a frame that
-// changed there only: block by block when that is the faster road, else row by row.
+// changed there only: block by block when that is the faster road and `shown` holds the frame the target
+// shows, else row by row. Either way `shown`, when it holds that frame, holds the new one afterwards.
 template <typename Convert>
 void StretchChanged(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
                     const RECT& changed, const Area& area, const std::uint32_t* pixels, int width, int height,
-                    std::size_t pitch, Convert convert) {
+                    std::size_t pitch, ShownSource* shown, Convert convert) {
+  const bool blocks = WorthRestretching(width, height, targetWidth, targetHeight) && shown->Holds(width, height);
+  if (blocks) {
+    RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch, shown,
+                     convert);
+    return;
+  }
+  StretchInto(target, targetPitch, targetWidth, targetHeight, area, pixels, width, height, pitch, convert);
+  shown->Forget();
+}
+
+// After the whole of a frame went into a target: keeps it in `shown` when the next frame's changes would go
+// in block by block, else lets `shown` go.
+inline void KeepShown(ShownSource* shown, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
+                      int targetWidth, int targetHeight) {
   if (WorthRestretching(width, height, targetWidth, targetHeight)) {
-    RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch, convert);
+    shown->Keep(pixels, width, height, pitch);
   } else {
-    StretchInto(target, targetPitch, targetWidth, targetHeight, area, pixels, width, height, pitch, convert);
+    shown->Forget();
   }
 }
 

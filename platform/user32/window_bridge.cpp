@@ -103,7 +103,8 @@ bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint3
     if (area.width <= 0 || area.height <= 0) continue;
     point_stretch::StretchChanged(static_cast<std::uint32_t*>(surface->pixels),
                                   static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
-                                  surface->h, changed, area, pixels, width, height, pitch, point_stretch::AsTheyAre{});
+                                  surface->h, changed, area, pixels, width, height, pitch, &window->frameShown,
+                                  point_stretch::AsTheyAre{});
     areas.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
   }
   if (areas.empty()) return true;
@@ -161,9 +162,19 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   if (!Showing(window)) return true;
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
   if (surface == nullptr) return false;
-  const bool shown = ShowsBase(window, surface, changes, width, height)
-                         ? PresentChanges(window, surface, pixels, width, height, pitch, changes)
-                         : CopyFrame(surface, pixels, width, height, pitch) && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  bool shown = false;
+  if (ShowsBase(window, surface, changes, width, height)) {
+    shown = PresentChanges(window, surface, pixels, width, height, pitch, changes);
+  } else {
+    shown = CopyFrame(surface, pixels, width, height, pitch);
+    // Only a surface that we write ourselves takes the next frame's changes.
+    if (shown && surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+      point_stretch::KeepShown(&window->frameShown, pixels, width, height, pitch, surface->w, surface->h);
+    } else {
+      window->frameShown.Forget();
+    }
+    shown = shown && SDL_UpdateWindowSurface(window->sdlWindow) == 0;
+  }
   // A frame that did not go in whole leaves the surface as nothing to build on.
   window->framePresented = shown;
   window->frameSurfacePixels = surface->pixels;

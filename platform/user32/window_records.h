@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/point_stretch.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
 #include "platform/user32/window_host.h"
@@ -46,6 +47,8 @@ struct WindowRecord : window_host::CommonRecord {
   std::uint64_t frameSerial = 0;
   int frameWidth = 0;
   int frameHeight = 0;
+  // And the frame itself, while the changes of the next go into the surface block by block.
+  point_stretch::ShownSource frameShown;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
