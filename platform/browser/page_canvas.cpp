@@ -233,10 +233,11 @@ bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size
       }
       const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
       if (area.width <= 0 || area.height <= 0) continue;
-      point_stretch::StretchChanged(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
-                                    targetWidth, targetHeight, changed, area, pixels, width, height, pitch, &ShownSource,
-                                    Rgba);
-      areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
+      const RECT written = point_stretch::StretchChanged(
+          reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth), targetWidth,
+          targetHeight, changed, area, pixels, width, height, pitch, &ShownSource, Rgba);
+      const point_stretch::Area sent = point_stretch::TargetOf(written, width, height, targetWidth, targetHeight);
+      if (sent.width > 0 && sent.height > 0) areas.insert(areas.end(), {sent.x, sent.y, sent.width, sent.height});
     }
     const int count = areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
     brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, areas.data(), count, 1);

@@ -346,10 +346,10 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   // The back buffer goes to the window as it stands: no copy on our side. With it go the parts that
   // changed since the last frame the window took, so that the rest need not go again.
   bool all = false;
-  // Shown at about its own size, a few more pixels cost the display less than finding them out would.
+  // Shown at about its own size, a few more pixels cost the display less than more rectangles would.
   const auto shownPixels = static_cast<std::uint64_t>(clientWidth) * static_cast<std::uint64_t>(clientHeight);
   const std::uint64_t ownPixels = std::uint64_t{backBuffer_->Width()} * backBuffer_->Height();
-  lit_.Changes(backBuffer_->Pixels(), shownPixels > 2 * ownPixels, &changedRects_, &all);
+  lit_.Changes(shownPixels > 2 * ownPixels, &changedRects_, &all);
   const window_bridge::FrameChanges changes{this, ++presentSerial_, all ? 0 : shownSerial_, changedRects_.data(),
                                             all ? 0 : changedRects_.size()};
   const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),

@@ -37,7 +37,6 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
       tileBits_(tileWords_ * tilesHigh_, 0),
-      tileBoxes_(tiles_.size()),
       litTiles_(tiles_.size(), 0) {
   // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
   assert(width <= 16384 && height <= 16384);
@@ -159,54 +158,11 @@ void LitPixels::Forget() {
   TouchAll();
 }
 
-void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all) {
+void LitPixels::Changes(bool enlarged, std::vector<RECT>* rects, bool* all) {
   rects->clear();
-  *all = allTouched_ || !known_ || log_.overflowed || (exact && presented_.empty());
-  if (*all || !exact) {
-    // The copy is kept only while it is looked at: it must be the picture presented last, or nothing.
-    if (exact) {
-      presented_.assign(pixels, pixels + pitch_ * height_);
-    } else {
-      presented_.clear();
-    }
-  }
+  *all = allTouched_ || !known_ || log_.overflowed;
   if (*all) return;
   TouchLogged();
-  // A touched tile that holds what was presented is no change; one that differs is kept as the new picture,
-  // and so is the box around the pixels in it that differ.
-  for (std::uint32_t row = 0; exact && row < tilesHigh_; ++row) {
-    const std::uint32_t top = row * TileSide;
-    const std::uint32_t rows = std::min(TileSide, height_ - top);
-    for (std::uint32_t column = 0; column < tilesWide_; ++column) {
-      const std::size_t index = static_cast<std::size_t>(row) * tilesWide_ + column;
-      if (tiles_[index] == 0) continue;
-      const std::uint32_t left = column * TileSide;
-      const std::uint32_t columns = std::min(TileSide, width_ - left);
-      std::uint32_t changedColumns = 0;  // bit x for column left + x
-      std::uint32_t firstRow = TileSide;
-      std::uint32_t lastRow = 0;
-      for (std::uint32_t y = 0; y < rows; ++y) {
-        const std::uint32_t* now = pixels + (top + y) * pitch_ + left;
-        std::uint32_t* shown = presented_.data() + (top + y) * pitch_ + left;
-        std::uint32_t differ = 0;
-        for (std::uint32_t x = 0; x < columns; ++x) differ |= static_cast<std::uint32_t>(now[x] != shown[x]) << x;
-        if (differ != 0) {
-          changedColumns |= differ;
-          firstRow = std::min(firstRow, y);
-          lastRow = y;
-          std::copy(now, now + columns, shown);
-        }
-      }
-      if (changedColumns == 0) {
-        tiles_[index] = 0;
-        continue;
-      }
-      tileBoxes_[index] = TileBox{static_cast<std::uint8_t>(std::countr_zero(changedColumns)),
-                                  static_cast<std::uint8_t>(firstRow),
-                                  static_cast<std::uint8_t>(std::bit_width(changedColumns)),
-                                  static_cast<std::uint8_t>(lastRow + 1)};
-    }
-  }
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
   // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
   // taken again; one band over everything with too many runs still is presented whole.
@@ -219,7 +175,7 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
     for (; column + 8 <= tilesWide_; column += 8) words[column / 64] |= EightTileBits(tile + column) << (column % 64);
     for (; column < tilesWide_; ++column) words[column / 64] |= std::uint64_t{tile[column]} << (column % 64);
   }
-  const std::size_t most = exact ? MaxChangedRects : FewChangedRects;
+  const std::size_t most = enlarged ? MaxChangedRects : FewChangedRects;
   std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
   std::vector<std::size_t> reaching;
@@ -254,36 +210,11 @@ void LitPixels::Changes(const std::uint32_t* pixels, bool exact, std::vector<REC
       }
       open.swap(reaching);
     }
-    if (rects->size() <= most) {
-      if (exact) {
-        for (RECT& rect : *rects) ShrinkToChangedBoxes(&rect);
-      }
-      return;
-    }
+    if (rects->size() <= most) return;
     if (bandRows >= tilesHigh_) break;
   }
   rects->clear();
   *all = true;
-}
-
-void LitPixels::ShrinkToChangedBoxes(RECT* rect) const {
-  LONG left = rect->right;
-  LONG top = rect->bottom;
-  LONG right = rect->left;
-  LONG bottom = rect->top;
-  const auto side = static_cast<LONG>(TileSide);
-  for (LONG row = rect->top / side; row * side < rect->bottom; ++row) {
-    for (LONG column = rect->left / side; column * side < rect->right; ++column) {
-      const auto index = static_cast<std::size_t>(row) * tilesWide_ + static_cast<std::size_t>(column);
-      if (tiles_[index] == 0) continue;
-      const TileBox& box = tileBoxes_[index];
-      left = std::min(left, column * side + box.left);
-      top = std::min(top, row * side + box.top);
-      right = std::max(right, column * side + box.right);
-      bottom = std::max(bottom, row * side + box.bottom);
-    }
-  }
-  *rect = RECT{left, top, right, bottom};
 }
 
 void LitPixels::PresentedFrame() {

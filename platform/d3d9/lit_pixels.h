@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d9/pixel_memory.h"
 #include "platform/win_types.h"
 
 namespace d3d9_layer {
@@ -46,16 +45,14 @@ class LitPixels {
   // Something wrote pixels that the device did not see.
   void Forget();
 
-  // The rectangles that hold every pixel of `pixels` that differs from the picture presented last;
-  // `all` is set instead when that cannot be told. With `exact`, tiles that were written but hold what
-  // was presented are left out, and each rectangle is cut down to the pixels in it that differ, which
-  // takes a look at a copy of that picture: worth it when every pixel of the back buffer becomes many on
-  // the screen. Then either PresentedFrame or PresentFailed.
+  // The rectangles that hold every pixel that may differ from the picture presented last, each pixel
+  // written since; `all` is set instead when that cannot be told. Then either PresentedFrame or
+  // PresentFailed. (Which of them did change, the window tells against the picture it shows.)
   //
   // Each rectangle costs the display a request, about as dear as a thousand pixels more in one (an X
-  // server, measured: 2.4 µs a rectangle, 2 ns a pixel). With `exact` a source pixel is many on the
-  // screen and pixels are dear: up to MaxChangedRects; else up to FewChangedRects, larger ones.
-  void Changes(const std::uint32_t* pixels, bool exact, std::vector<RECT>* rects, bool* all);
+  // server, measured: 2.4 µs a rectangle, 2 ns a pixel). `enlarged`, a source pixel is many on the screen
+  // and pixels are dear: up to MaxChangedRects; else up to FewChangedRects, larger ones.
+  void Changes(bool enlarged, std::vector<RECT>* rects, bool* all);
   // The picture that Changes looked at was presented, or not.
   void PresentedFrame();
   void PresentFailed() { TouchAll(); }
@@ -67,8 +64,6 @@ class LitPixels {
  private:
   void TouchLogged();
   void TouchAll() { allTouched_ = true; }
-  // Cuts a rectangle of whole tiles down to the boxes of the changed tiles in it, none of them empty.
-  void ShrinkToChangedBoxes(RECT* rect) const;
 
   std::uint32_t width_;
   std::uint32_t height_;
@@ -88,22 +83,10 @@ class LitPixels {
   std::size_t tileWords_;
   std::vector<std::uint64_t> tileBits_;
   bool allTouched_ = true;  // nothing was presented yet
-  // With `exact`, where in each changed tile its changed pixels lie: [left, right) × [top, bottom),
-  // counted from the tile's corner. Good for the tiles marked in tiles_ by the last look.
-  struct TileBox {
-    std::uint8_t left;
-    std::uint8_t top;
-    std::uint8_t right;
-    std::uint8_t bottom;
-  };
-  std::vector<TileBox> tileBoxes_;
   // The tiles of the first litTouched_ logged pixels, marked as a presentation took them in: the next
   // clear writes those pixels back, and changes just these tiles for them, without working each out again.
   std::vector<std::uint8_t> litTiles_;
   std::size_t litTouched_ = 0;
-  // The picture presented last, for telling a tile that was written from one that changed: a line drawn
-  // again where it was, over a clear, changes nothing on the screen. Made at the first presentation.
-  PixelVector presented_;
 };
 
 }  // namespace d3d9_layer

@@ -106,15 +106,17 @@ struct ShownSource {
 
 // Where the target shows a frame stretched from the same size, `shown` being that frame, and the new frame
 // changed within `changed` only: each source pixel of `changed` shows as a block of target pixels all of
-// its colour, and only the blocks of pixels that differ from `shown` are written, and `shown` with them. A
-// frame enlarged many times, as in a maximised window, changes only a few of the pixels of each changed
-// rectangle; writing just their blocks spares most of the writes, into memory that the display reads from.
+// its colour, and only the blocks of pixels that differ from `shown` are written, and `shown` with them.
+// Returns the box around those pixels, empty (right ≤ left) when there are none. A frame enlarged many
+// times, as in a maximised window, changes only a few of the pixels of each changed rectangle; writing
+// just their blocks spares most of the writes, into memory that the display reads from, and handing the
+// display just their box spares it most of its copying.
 //
 // The blocks are found first and written after: each row of a block is a line of the target that the
 // caches seldom hold, on a page of its own, and asking for all of them before the first write lets their
 // fetches overlap.
 template <typename Convert>
-void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
+RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
                       const RECT& changed, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
                       ShownSource* shown, Convert convert) {
   struct Block {
@@ -125,6 +127,7 @@ void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
   };
   static std::vector<Block> blocks;
   blocks.clear();
+  RECT box{changed.right, changed.bottom, changed.left, changed.top};
   const std::vector<int>& columns = FirstColumns(width, targetWidth);
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
   for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
@@ -136,6 +139,10 @@ void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
     for (auto x = static_cast<std::size_t>(changed.left); x < static_cast<std::size_t>(changed.right); ++x) {
       if (from[x] == was[x]) continue;
       was[x] = from[x];
+      box.left = std::min(box.left, static_cast<LONG>(x));
+      box.right = std::max(box.right, static_cast<LONG>(x) + 1);
+      box.top = std::min(box.top, static_cast<LONG>(y));
+      box.bottom = static_cast<LONG>(y) + 1;
       const auto left = static_cast<std::size_t>(columns[x]);
       std::uint32_t* const first = rowStart + left;
       for (std::size_t row = 0; row < rows; ++row) __builtin_prefetch(first + row * targetPitch, 1);
@@ -148,6 +155,7 @@ void RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
       std::fill(at, at + block.columns, block.pixel);
     }
   }
+  return box;
 }
 
 // Whether RestretchChanges is the faster road: the frame enlarged at least twice each way, so that each
@@ -159,18 +167,19 @@ inline bool WorthRestretching(int width, int height, int targetWidth, int target
 // Brings `area` of the target, which shows the frame's rectangle `changed`, up to date with a frame that
 // changed there only: block by block when that is the faster road and `shown` holds the frame the target
 // shows, else row by row. Either way `shown`, when it holds that frame, holds the new one afterwards.
+// Returns the part of `changed` whose target pixels may now differ from before, empty when none can.
 template <typename Convert>
-void StretchChanged(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
+RECT StretchChanged(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
                     const RECT& changed, const Area& area, const std::uint32_t* pixels, int width, int height,
                     std::size_t pitch, ShownSource* shown, Convert convert) {
   const bool blocks = WorthRestretching(width, height, targetWidth, targetHeight) && shown->Holds(width, height);
   if (blocks) {
-    RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch, shown,
-                     convert);
-    return;
+    return RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch,
+                            shown, convert);
   }
   StretchInto(target, targetPitch, targetWidth, targetHeight, area, pixels, width, height, pitch, convert);
   shown->Forget();
+  return changed;
 }
 
 // After the whole of a frame went into a target: keeps it in `shown` when the next frame's changes would go

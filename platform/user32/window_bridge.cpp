@@ -101,11 +101,12 @@ bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint3
     }
     const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, surface->w, surface->h);
     if (area.width <= 0 || area.height <= 0) continue;
-    point_stretch::StretchChanged(static_cast<std::uint32_t*>(surface->pixels),
+    const RECT written = point_stretch::StretchChanged(static_cast<std::uint32_t*>(surface->pixels),
                                   static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
                                   surface->h, changed, area, pixels, width, height, pitch, &window->frameShown,
                                   point_stretch::AsTheyAre{});
-    areas.push_back(SDL_Rect{area.x, area.y, area.width, area.height});
+    const point_stretch::Area sent = point_stretch::TargetOf(written, width, height, surface->w, surface->h);
+    if (sent.width > 0 && sent.height > 0) areas.push_back(SDL_Rect{sent.x, sent.y, sent.width, sent.height});
   }
   if (areas.empty()) return true;
   return SDL_UpdateWindowSurfaceRects(window->sdlWindow, areas.data(), static_cast<int>(areas.size())) == 0;

@@ -27,14 +27,14 @@ TEST_P(LitTiles, ALoggedPixelNamesItsOwnTile) {
   LitPixels lit(pixel.width, pixel.height, 0u);
   std::vector<RECT> rects;
   bool all = false;
-  lit.Changes(nullptr, false, &rects, &all);
+  lit.Changes(false, &rects, &all);
   ASSERT_TRUE(all) << "nothing was presented before";
   lit.PresentedFrame();
 
   d3d9_layer::LitLog* log = lit.Log();
   ASSERT_NE(log, nullptr);
   log->entries[log->count++] = pixel.y * pixel.width + pixel.x;
-  lit.Changes(nullptr, false, &rects, &all);
+  lit.Changes(false, &rects, &all);
   ASSERT_FALSE(all);
   constexpr std::uint32_t Side = LitPixels::TileSide;
   const RECT tile{static_cast<LONG>(pixel.x / Side * Side), static_cast<LONG>(pixel.y / Side * Side),

@@ -1,0 +1,109 @@
+// A frame's changes going into a target that shows its frame before, enlarged: only the blocks of the
+// pixels that differ from the frame shown are written, and the part handed on to the display is the box
+// around those pixels, or nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/user32/point_stretch.h"
+
+namespace {
+
+constexpr int Width = 16;
+constexpr int Height = 12;
+constexpr int TargetWidth = 59;  // enlarged by 3.7 by 4 in all: blocks of unequal sizes
+constexpr int TargetHeight = 48;
+constexpr std::uint32_t Untouched = 0xDEADBEEFu;
+
+std::vector<std::uint32_t> Numbered() {
+  std::vector<std::uint32_t> frame(static_cast<std::size_t>(Width * Height));
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0x00010000u * static_cast<std::uint32_t>(i);
+  return frame;
+}
+
+struct Stretched {
+  std::vector<std::uint32_t> target = std::vector<std::uint32_t>(static_cast<std::size_t>(TargetWidth * TargetHeight));
+  point_stretch::ShownSource shown;
+
+  // The whole of `frame`, as a host shows it when it has nothing to build on.
+  void ShowWhole(const std::vector<std::uint32_t>& frame) {
+    point_stretch::StretchInto(target.data(), TargetWidth, TargetWidth, TargetHeight,
+                               point_stretch::Area{0, 0, TargetWidth, TargetHeight}, frame.data(), Width, Height,
+                               Width * 4, point_stretch::AsTheyAre{});
+    point_stretch::KeepShown(&shown, frame.data(), Width, Height, Width * 4, TargetWidth, TargetHeight);
+  }
+
+  RECT Change(const std::vector<std::uint32_t>& frame, const RECT& changed) {
+    const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, TargetWidth, TargetHeight);
+    return point_stretch::StretchChanged(target.data(), TargetWidth, TargetWidth, TargetHeight, changed, area,
+                                         frame.data(), Width, Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+  }
+
+  std::uint32_t At(int x, int y) const { return target[static_cast<std::size_t>(y * TargetWidth + x)]; }
+};
+
+int SourceUnder(int at, int from, int to) { return point_stretch::SourceUnderCentre(at, from, to); }
+
+TEST(Restretch, WritesTheBlocksOfChangedPixelsOnlyAndNamesTheirBox) {
+  const std::vector<std::uint32_t> first = Numbered();
+  Stretched stretched;
+  stretched.ShowWhole(first);
+  ASSERT_TRUE(stretched.shown.Holds(Width, Height));
+
+  std::vector<std::uint32_t> second = first;
+  const std::vector<std::pair<int, int>> moved = {{5, 4}, {9, 6}, {6, 8}};
+  for (const auto& [x, y] : moved) second[static_cast<std::size_t>(y * Width + x)] = 0x00FF00FFu;
+  // The target is marked so that any write to a block left alone shows.
+  for (std::uint32_t& pixel : stretched.target) pixel = Untouched;
+  const RECT written = stretched.Change(second, RECT{2, 2, 12, 10});
+  EXPECT_EQ(written.left, 5);
+  EXPECT_EQ(written.top, 4);
+  EXPECT_EQ(written.right, 10);
+  EXPECT_EQ(written.bottom, 9);
+  for (int y = 0; y < TargetHeight; ++y) {
+    for (int x = 0; x < TargetWidth; ++x) {
+      const int sx = SourceUnder(x, Width, TargetWidth);
+      const int sy = SourceUnder(y, Height, TargetHeight);
+      bool isMoved = false;
+      for (const auto& [mx, my] : moved) isMoved = isMoved || (sx == mx && sy == my);
+      ASSERT_EQ(stretched.At(x, y), isMoved ? 0x00FF00FFu : Untouched) << "at " << x << "," << y;
+    }
+  }
+
+  // The same frame again: nothing to write, and nothing for the display.
+  const std::vector<std::uint32_t> target = stretched.target;
+  const RECT again = stretched.Change(second, RECT{0, 0, Width, Height});
+  EXPECT_GE(again.left, again.right);
+  EXPECT_EQ(stretched.target, target);
+
+  // A pixel changed back to what the frame before the last held is a change from the frame shown.
+  const RECT back = stretched.Change(first, RECT{5, 4, 6, 5});
+  EXPECT_EQ(back.left, 5);
+  EXPECT_EQ(back.bottom, 5);
+  const point_stretch::Area block = point_stretch::TargetOf(RECT{5, 4, 6, 5}, Width, Height, TargetWidth, TargetHeight);
+  EXPECT_EQ(stretched.At(block.x, block.y), first[4 * Width + 5]);
+}
+
+TEST(Restretch, BelowTwiceEachWayTheWholeRectangleGoesInAndIsNamed) {
+  const std::vector<std::uint32_t> frame = Numbered();
+  point_stretch::ShownSource shown;
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(24 * 18), Untouched);
+  const RECT changed{3, 3, 7, 5};
+  const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, 24, 18);
+  const RECT written = point_stretch::StretchChanged(target.data(), 24, 24, 18, changed, area, frame.data(), Width,
+                                                     Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+  EXPECT_EQ(written.left, changed.left);
+  EXPECT_EQ(written.top, changed.top);
+  EXPECT_EQ(written.right, changed.right);
+  EXPECT_EQ(written.bottom, changed.bottom);
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    for (int x = area.x; x < area.x + area.width; ++x) {
+      EXPECT_EQ(target[static_cast<std::size_t>(y * 24 + x)],
+                frame[static_cast<std::size_t>(SourceUnder(y, Height, 18) * Width + SourceUnder(x, Width, 24))]);
+    }
+  }
+}
+
+}  // namespace
