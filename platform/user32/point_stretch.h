@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -82,11 +83,17 @@ struct ShownSource {
   int width = 0;
   int height = 0;
 
+  // Without the memory for the copy, nothing is kept, and changes go in row by row.
   void Keep(const std::uint32_t* frame, int frameWidth, int frameHeight, std::size_t pitch) {
+    const auto rowPixels = static_cast<std::size_t>(frameWidth);
+    try {
+      pixels.resize(rowPixels * static_cast<std::size_t>(frameHeight));
+    } catch (const std::bad_alloc&) {
+      Forget();
+      return;
+    }
     width = frameWidth;
     height = frameHeight;
-    const auto rowPixels = static_cast<std::size_t>(frameWidth);
-    pixels.resize(rowPixels * static_cast<std::size_t>(frameHeight));
     const auto* const bytes = reinterpret_cast<const std::uint8_t*>(frame);
     for (std::size_t row = 0; row < static_cast<std::size_t>(frameHeight); ++row) {
       std::memcpy(pixels.data() + row * rowPixels, bytes + row * pitch, rowPixels * sizeof(std::uint32_t));
