@@ -53,7 +53,7 @@ class LitPixels {
   // server, measured: 2.4 µs a rectangle, 2 ns a pixel). `enlarged`, a source pixel is many on the screen
   // and pixels are dear: up to MaxChangedRects; else up to FewChangedRects, larger ones.
   void Changes(bool enlarged, std::vector<RECT>* rects, bool* all);
-  // The picture that Changes looked at was presented, or not.
+  // The picture whose changes Changes named was presented, or not.
   void PresentedFrame();
   void PresentFailed() { TouchAll(); }
 

@@ -88,7 +88,8 @@ bool ShowsBase(const WindowRecord* window, const SDL_Surface* surface, const win
          surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
 }
 
-// Stretches the changed rectangles of the frame into the surface and hands the display those parts.
+// Stretches the changed rectangles of the frame into the surface and hands the display the parts of them
+// that the surface now shows differently.
 bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint32_t* pixels, int width, int height,
                     std::size_t pitch, const window_bridge::FrameChanges& changes) {
   static std::vector<SDL_Rect> areas;
@@ -101,10 +102,10 @@ bool PresentChanges(WindowRecord* window, SDL_Surface* surface, const std::uint3
     }
     const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, surface->w, surface->h);
     if (area.width <= 0 || area.height <= 0) continue;
-    const RECT written = point_stretch::StretchChanged(static_cast<std::uint32_t*>(surface->pixels),
-                                  static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t), surface->w,
-                                  surface->h, changed, area, pixels, width, height, pitch, &window->frameShown,
-                                  point_stretch::AsTheyAre{});
+    const RECT written = point_stretch::StretchChanged(
+        static_cast<std::uint32_t*>(surface->pixels), static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t),
+        surface->w, surface->h, changed, area, pixels, width, height, pitch, &window->frameShown,
+        point_stretch::AsTheyAre{});
     const point_stretch::Area sent = point_stretch::TargetOf(written, width, height, surface->w, surface->h);
     if (sent.width > 0 && sent.height > 0) areas.push_back(SDL_Rect{sent.x, sent.y, sent.width, sent.height});
   }
