@@ -273,7 +273,8 @@ struct Walk {
       if constexpr (std::is_same_v<Color, SolidColor>) {
         if (merge == nullptr) {
           // A move up or to the left is added modulo 2^64.
-          const auto move = [](std::int64_t stride) { return static_cast<std::uint64_t>(stride); };
+          const auto majorMove = static_cast<std::uint64_t>(majorStride);
+          const auto minorMove = static_cast<std::uint64_t>(minorStride);
           // ⌈2^64·x/d⌉ for 0 ≤ x < d.
           using Wide = unsigned __int128;
           const auto d = static_cast<std::uint64_t>(denominator);
@@ -283,7 +284,7 @@ struct Walk {
           // A line of slope 1 moves at every strip, where F would be 2^64.
           const bool everyStrip = step == d;
           const InsideRun run{static_cast<std::uint64_t>(at), over(g), everyStrip ? 0 : over(step),
-                              move(majorStride) + (everyStrip ? move(minorStride) : 0), move(minorStride)};
+                              majorMove + (everyStrip ? minorMove : 0), minorMove};
           const std::int64_t count = last - i + 1;
           LightInside<Logged>(pixels, color.Current(), log, count, run);
           const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
