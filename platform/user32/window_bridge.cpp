@@ -61,9 +61,14 @@ void StretchInto(SDL_Surface* target, const SDL_Rect& area, const std::uint32_t*
                              point_stretch::AsTheyAre{});
 }
 
+// A surface of the frame's own format, whose pixels we write ourselves.
+bool WrittenDirectly(const SDL_Surface* surface) {
+  return surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
+}
+
 // Copies the frame into the window's surface, stretched with point sampling over the whole of it.
 bool CopyFrame(SDL_Surface* target, const std::uint32_t* pixels, int width, int height, std::size_t pitch) {
-  if (target->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(target)) {
+  if (WrittenDirectly(target)) {
     StretchInto(target, SDL_Rect{0, 0, target->w, target->h}, pixels, width, height, pitch);
     return true;
   }
@@ -85,7 +90,7 @@ bool ShowsBase(const WindowRecord* window, const SDL_Surface* surface, const win
                int width, int height) {
   return changes.basedOn != 0 && HoldsFrame(window, surface) && window->frameSource == changes.source &&
          window->frameSerial == changes.basedOn && window->frameWidth == width && window->frameHeight == height &&
-         surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
+         WrittenDirectly(surface);
 }
 
 // Stretches the changed rectangles of the frame into the surface and hands the display the parts of them
@@ -170,7 +175,7 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   } else {
     shown = CopyFrame(surface, pixels, width, height, pitch);
     // Only a surface that we write ourselves takes the next frame's changes.
-    if (shown && surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface)) {
+    if (shown && WrittenDirectly(surface)) {
       point_stretch::KeepShown(&window->frameShown, pixels, width, height, pitch, surface->w, surface->h);
     } else {
       window->frameShown.Forget();
