@@ -164,13 +164,6 @@ bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
   if (!IsFinite(a) || !IsFinite(b)) return false;
   const std::array<double, 6> atStart = {a.w + a.x, a.w - a.x, a.w + a.y, a.w - a.y, a.z, a.w - a.z};
   const std::array<double, 6> atEnd = {b.w + b.x, b.w - b.x, b.w + b.y, b.w - b.y, b.z, b.w - b.z};
-  // Most lines lie wholly inside: both ends on the inner side of every plane, nothing to cut.
-  bool inside = true;
-  for (std::size_t plane = 0; plane < atStart.size(); ++plane) inside &= atStart[plane] >= 0.0 && atEnd[plane] >= 0.0;
-  if (inside) {
-    *endClipped = false;
-    return a.w > 0.0 && b.w > 0.0;
-  }
   LinePoint enter{0.0, 1.0};
   LinePoint leave{1.0, 0.0};
   for (std::size_t plane = 0; plane < atStart.size(); ++plane) {
@@ -195,6 +188,15 @@ bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
   return start->w > 0.0 && end->w > 0.0;
 }
 
+// A vertex fetched and transformed, and where it lands in pixels when no clipping plane can cut a line
+// from it: inside the clip volume, with w finite and above zero. Between two such vertices a line needs
+// no clipping, and each vertex is mapped once, not once for each line it ends.
+struct PlacedVertex {
+  ClipVertex clip;
+  SubpixelPoint pixel;
+  bool placed;
+};
+
 class LineDrawer {
  public:
   LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat)
@@ -206,10 +208,26 @@ class LineDrawer {
         lastPixel_(lastPixel),
         flat_(flat) {}
 
+  PlacedVertex Place(const ClipVertex& v) const {
+    // Within the planes, |x|, |y| and z are at most w: a finite w makes every coordinate finite. A
+    // comparison with NaN fails, so a vertex with one is never placed.
+    const bool placed = v.w + v.x >= 0.0 && v.w - v.x >= 0.0 && v.w + v.y >= 0.0 && v.w - v.y >= 0.0 &&
+                        v.z >= 0.0 && v.w - v.z >= 0.0 && v.w > 0.0 && std::isfinite(v.w);
+    return PlacedVertex{v, placed ? ToPixels(v) : SubpixelPoint{0, 0}, placed};
+  }
+
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
-  void Draw(ClipVertex a, ClipVertex b, bool mayDrawLast) const {
-    if (flat_) b.packed = a.packed;
+  void Draw(const PlacedVertex& from, const PlacedVertex& to, bool mayDrawLast) const {
+    const DWORD endColor = flat_ ? from.clip.packed : to.clip.packed;
+    if (from.placed && to.placed) {
+      RasterizeLine(target_, from.pixel, to.pixel, lastPixel_ && mayDrawLast,
+                    LineColors{from.clip.packed, endColor, !flat_});
+      return;
+    }
+    ClipVertex a = from.clip;
+    ClipVertex b = to.clip;
+    b.packed = endColor;
     bool endClipped = false;
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
@@ -307,15 +325,16 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   }
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
+  const auto place = [&](std::uint64_t index) { return drawer.Place(fetch(index)); };
 
   if (list) {
     for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
-      drawer.Draw(fetch(2 * line), fetch(2 * line + 1), true);
+      drawer.Draw(place(2 * line), place(2 * line + 1), true);
     }
   } else {
-    ClipVertex previous = fetch(0);
+    PlacedVertex previous = place(0);
     for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
-      const ClipVertex next = fetch(line + 1);
+      const PlacedVertex next = place(line + 1);
       drawer.Draw(previous, next, line + 1 == PrimitiveCount);
       previous = next;
     }
