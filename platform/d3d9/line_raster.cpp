@@ -103,7 +103,7 @@ class ColorRamp {
 };
 
 // The strips of a solid line written as they are (no merge), all inside the target: the loop that most
-// pixels go through, kept apart so that everything it carries stays in registers.
+// pixels go through (WalkRun), kept apart so that everything it carries stays in registers.
 //
 // The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
 // a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
@@ -113,54 +113,28 @@ class ColorRamp {
 // less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
 // RasterizeLine takes, k < 2^16 on a target whose sides are below 2^16). No multiple of 1/d lies
 // strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
-struct InsideRun {
-  std::uint64_t offset;     // the first pixel's, which is also its log entry
-  std::uint64_t fraction;   // G
-  std::uint64_t growth;     // F
-  std::uint64_t majorMove;  // what the offset gains from one strip to the next, modulo 2^64
-  std::uint64_t minorMove;  // and what a carry adds
-};
-
-// How the offset moves between strips: by majorMove, plus minorMove where the fraction carries. A steep
-// line's minor move is a pixel to the right or left, which the carry adds or takes away as it is, with no
-// mask to make from it: a strip costs an addition with carry and the two stores.
-enum class MinorMove { Right, Left, Any };
-
-// Lights `count` strips from `run`.
 template <bool Logged, MinorMove Minor>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
-                 const InsideRun& run) {
-  std::uint64_t offset = run.offset;
-  std::uint64_t fraction = run.fraction;
-  const std::uint64_t growth = run.growth;
-  const std::uint64_t majorMove = run.majorMove;
-  const std::uint64_t minorMove = run.minorMove;
-  // Four strips to a turn of the loop share its count and jump: the lines of a frame take 4 % less.
-#pragma GCC unroll 4
-  for (std::int64_t strip = 0; strip < count; ++strip) {
+                 const LitRun& run) {
+  WalkRun<Minor>(run, count, [=](std::int64_t strip, std::uint64_t offset) {
     pixels[offset] = pixel;
     if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(offset);
-    const bool carried = __builtin_add_overflow(fraction, growth, &fraction);
-    const auto carry = static_cast<std::uint64_t>(carried);
-    if constexpr (Minor == MinorMove::Right) {
-      offset += majorMove + carry;
-    } else if constexpr (Minor == MinorMove::Left) {
-      offset += majorMove - carry;
-    } else {
-      offset += majorMove + (minorMove & (std::uint64_t{0} - carry));
-    }
-  }
+  });
 }
 
 template <bool Logged>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
-                 const InsideRun& run) {
-  if (run.minorMove == 1) {
-    LightInside<Logged, MinorMove::Right>(pixels, pixel, log, count, run);
-  } else if (run.minorMove == ~std::uint64_t{0}) {
-    LightInside<Logged, MinorMove::Left>(pixels, pixel, log, count, run);
-  } else {
-    LightInside<Logged, MinorMove::Any>(pixels, pixel, log, count, run);
+                 const LitRun& run) {
+  switch (MinorMoveOf(run)) {
+    case MinorMove::Right:
+      LightInside<Logged, MinorMove::Right>(pixels, pixel, log, count, run);
+      break;
+    case MinorMove::Left:
+      LightInside<Logged, MinorMove::Left>(pixels, pixel, log, count, run);
+      break;
+    case MinorMove::Any:
+      LightInside<Logged, MinorMove::Any>(pixels, pixel, log, count, run);
+      break;
   }
 }
 
@@ -283,15 +257,23 @@ struct Walk {
           const auto step = static_cast<std::uint64_t>(errorStep);
           // A line of slope 1 moves at every strip, where F would be 2^64.
           const bool everyStrip = step == d;
-          const InsideRun run{static_cast<std::uint64_t>(at), over(g), everyStrip ? 0 : over(step),
-                              majorMove + (everyStrip ? minorMove : 0), minorMove};
+          const LitRun run{static_cast<std::uint64_t>(at), over(g), everyStrip ? 0 : over(step),
+                           majorMove + (everyStrip ? minorMove : 0), minorMove};
           const std::int64_t count = last - i + 1;
-          LightInside<Logged>(pixels, color.Current(), log, count, run);
+          // A run longer than its record is logged as the record: fewer words than strips, so that the
+          // log's room for the whole line still holds.
+          if (Logged && count > static_cast<std::int64_t>(RunWords)) {
+            LightInside<false>(pixels, color.Current(), nullptr, count, run);
+            log = LogRun(log, run, count);
+          } else {
+            LightInside<Logged>(pixels, color.Current(), log, count, run);
+            if constexpr (Logged) log += count;
+          }
           const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
           const std::uint64_t moves = grown / d;
           b = minor + minorStep * static_cast<std::int64_t>(moves);
           error = denominator - 1 - static_cast<std::int64_t>(grown - moves * d);
-          if constexpr (Logged) *logged = log + count;
+          if constexpr (Logged) *logged = log;
           return;
         }
       }

@@ -27,7 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/lit_log.h"
 
 namespace d3d9_layer {
 

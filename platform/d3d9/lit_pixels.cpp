@@ -86,16 +86,14 @@ void LitPixels::TouchLogged() {
   // picture marks no tiles, so the pixels it showed are marked with the next one, which does no harm. In
   // locals: a store into the tiles may alias the members, and the compiler would read every one of them
   // again after each one, a stall per pixel.
-  const std::uint32_t* entry = entries_.data() + litTouched_;
-  const std::uint32_t* const end = entries_.data() + log_.count;
   std::uint8_t* const tiles = tiles_.data();
   std::uint8_t* const litTiles = litTiles_.data();
   const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
-  for (; entry < end; ++entry) {
-    const std::size_t tile = tileOf(*entry);
+  ForEachLoggedPixel(entries_.data() + litTouched_, entries_.data() + log_.count, [&](std::uint32_t lit) {
+    const std::size_t tile = tileOf(lit);
     tiles[tile] = 1;
     litTiles[tile] = 1;
-  }
+  });
   litTouched_ = log_.count;
 }
 
@@ -103,18 +101,15 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
   if (known_ && !log_.overflowed && color == color_) {
     // Every logged pixel changes back now, whenever it was lit. The tiles of those that a presentation
     // took in are marked already; the rest are marked as they are written.
-    const std::uint32_t* entry = entries_.data();
-    const std::uint32_t* const marked = entry + litTouched_;
-    const std::uint32_t* const end = entry + log_.count;
+    const std::uint32_t* const first = entries_.data();
+    const std::uint32_t* const marked = first + litTouched_;
     std::uint8_t* const tiles = tiles_.data();
     const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
-    // Each read once: the store into the pixels could, as far as the compiler knows, have changed the log.
-    for (; entry < marked; ++entry) pixels[*entry] = color;
-    for (; entry < end; ++entry) {
-      const std::uint32_t lit = *entry;
+    ForEachLoggedPixel(first, marked, [&](std::uint32_t lit) { pixels[lit] = color; });
+    ForEachLoggedPixel(marked, first + log_.count, [&](std::uint32_t lit) {
       pixels[lit] = color;
       tiles[tileOf(lit)] = 1;
-    }
+    });
     if (litTouched_ > 0) {
       const std::uint8_t* const litTiles = litTiles_.data();
       const std::size_t count = tiles_.size();

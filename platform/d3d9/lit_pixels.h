@@ -13,18 +13,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/lit_log.h"
 #include "platform/win_types.h"
 
 namespace d3d9_layer {
-
-// Where the rasteriser logs what it lights: the pixel (x, y) as its offset y·pitch + x in the back buffer,
-// which on a back buffer of at most 16384 × 16384 pixels is below 2^28.
-struct LitLog {
-  std::uint32_t* entries;
-  std::size_t count;
-  std::size_t capacity;
-  bool overflowed;  // a line did not fit: the log no longer holds every lit pixel
-};
 
 // `count` pixels from `pixels` on set to `colour`, at the speed of the C library's fill.
 void FillPixels(std::uint32_t* pixels, std::size_t count, std::uint32_t color);
@@ -83,8 +75,9 @@ class LitPixels {
   std::size_t tileWords_;
   std::vector<std::uint64_t> tileBits_;
   bool allTouched_ = true;  // nothing was presented yet
-  // The tiles of the first litTouched_ logged pixels, marked as a presentation took them in: the next
-  // clear writes those pixels back, and changes just these tiles for them, without working each out again.
+  // The tiles of the pixels in the first litTouched_ words of the log, marked as a presentation took them
+  // in: the next clear writes those pixels back, and changes just these tiles for them, without working
+  // each out again.
   std::vector<std::uint8_t> litTiles_;
   std::size_t litTouched_ = 0;
 };

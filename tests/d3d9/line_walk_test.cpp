@@ -21,6 +21,7 @@
 
 namespace {
 
+using d3d9_layer::ForEachLoggedPixel;
 using d3d9_layer::LitLog;
 using d3d9_layer::PixelTarget;
 using d3d9_layer::RasterizeLine;
@@ -88,7 +89,8 @@ std::string Check(const Line& line, const PixelTarget& target, const std::vector
   }
   // Every pixel written is logged: the strips reached, in the walk's order, between at most one strip at
   // each end that the line may light without reaching its centre line.
-  const std::vector<std::uint32_t> logged(log.entries, log.entries + log.count);
+  std::vector<std::uint32_t> logged;
+  ForEachLoggedPixel(log.entries, log.entries + log.count, [&](std::uint32_t pixel) { logged.push_back(pixel); });
   const bool inOrder = [&] {
     for (std::size_t skipped = 0; skipped <= 1; ++skipped) {
       if (logged.size() >= expectedLog.size() + skipped &&
@@ -159,7 +161,7 @@ TEST(LineWalk, EveryStripReachedLightsItsOwnPixel) {
       EXPECT_EQ(fault, "") << "line " << index << " from (" << lines[index].start.x << ", " << lines[index].start.y
                            << ") to (" << lines[index].end.x << ", " << lines[index].end.y << ") on a target from ("
                            << placed.left << ", " << placed.top << ")";
-      for (std::size_t at = 0; at < log.count; ++at) pixels[entries[at]] = 0;
+      ForEachLoggedPixel(log.entries, log.entries + log.count, [&](std::uint32_t pixel) { pixels[pixel] = 0; });
     }
   }
 }
