@@ -41,22 +41,18 @@ bool EndInTestArea(SubpixelPoint end, std::int64_t x, std::int64_t y, bool yMajo
   return InTestArea(end.x - x * One, end.y - y * One, yMajor);
 }
 
-// The pixel whose test area holds p, when there is one: only the four centres about p can.
+// The pixel whose test area holds p, when there is one. Only the centre nearest p on each axis can hold
+// it: an area reaches less than half a pixel from its centre, but for its bottom corner (straight below)
+// and, for a y-major line, its right corner, so that a point halfway between two centres can only lie
+// in the area of the one above or to the left.
 bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y) {
-  const std::int64_t left = FloorPixel(p.x);
-  const std::int64_t top = FloorPixel(p.y);
-  for (std::int64_t cy = top; cy <= top + 1; ++cy) {
-    for (std::int64_t cx = left; cx <= left + 1; ++cx) {
-      if (InTestArea(p.x - cx * One, p.y - cy * One, yMajor)) {
-        *x = cx;
-        *y = cy;
-        return true;
-      }
-    }
-  }
-  return false;
+  const std::int64_t cx = FloorPixel(p.x) + ((p.x & (One - 1)) > Half ? 1 : 0);
+  const std::int64_t cy = FloorPixel(p.y) + ((p.y & (One - 1)) > Half ? 1 : 0);
+  if (!InTestArea(p.x - cx * One, p.y - cy * One, yMajor)) return false;
+  *x = cx;
+  *y = cy;
+  return true;
 }
-
 
 // One colour for every pixel of the line; `setBits` is or'd in once, here.
 class SolidColor {
