@@ -26,9 +26,10 @@ constexpr std::int64_t CeilPixel(std::int64_t a) { return -(-a >> SubpixelBits);
 static_assert(FloorPixel(-1) == -1 && FloorPixel(255) == 0 && CeilPixel(1) == 1 && CeilPixel(-255) == 0);
 
 // Whether the offset (u, v) from a pixel centre lies in that pixel's test area.
+// Every comparison is made, with no branch between them: which of them fails is as good as random.
 bool InTestArea(std::int64_t u, std::int64_t v, bool yMajor) {
-  if (u + v <= Half && v - u <= Half && u - v < Half && -u - v < Half) return true;
-  return yMajor && u == Half && v == 0;
+  const bool inside = (u + v <= Half) & (v - u <= Half) & (u - v < Half) & (-u - v < Half);
+  return inside | (yMajor & (u == Half) & (v == 0));
 }
 
 // Whether a line meets the test area of the pixel centred at (x, y) in a strip whose centre line the line
