@@ -37,9 +37,13 @@ LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t co
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
       tileBits_(tileWords_ * tilesHigh_, 0),
-      litTiles_(tiles_.size(), 0) {
+      litTiles_(tiles_.size(), 0),
+      rows_(height) {
   // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
   assert(width <= 16384 && height <= 16384);
+  for (std::uint32_t row = 0; row < height; ++row) {
+    rows_[row] = RowStart{static_cast<std::uint32_t>(row * pitch_), row / TileSide * tilesWide_};
+  }
 }
 
 namespace {
@@ -47,16 +51,15 @@ namespace {
 // The tile of a logged pixel, from its offset. The row is the offset's quotient by the pitch p, taken as
 // offset · M >> 42 with M = ⌈2^42 / p⌉ = (2^42 + e) / p, 0 ≤ e < p: the product exceeds 2^42 · offset / p
 // by offset · e / p, less than 1/p while offset · e < 2^42, which offsets below 2^28 and pitches up to
-// 2^14 keep. So no multiple of 1/p lies in between, and the whole parts agree.
+// 2^14 keep. So no multiple of 1/p lies in between, and the whole parts agree. Where the row starts, and
+// its first tile, come from a table: one multiplication a pixel, not three.
 struct TileFinder {
   std::uint64_t rowMultiplier;
-  std::size_t pitch;
-  std::size_t tilesWide;
+  const LitPixels::RowStart* rows;
 
   std::size_t operator()(std::uint32_t entry) const {
-    const std::size_t row = static_cast<std::size_t>(entry * rowMultiplier >> RowShift);
-    const std::size_t column = entry - row * pitch;
-    return row / LitPixels::TileSide * tilesWide + column / LitPixels::TileSide;
+    const LitPixels::RowStart& row = rows[entry * rowMultiplier >> RowShift];
+    return row.tile + (entry - row.offset) / LitPixels::TileSide;
   }
 };
 
@@ -88,7 +91,7 @@ void LitPixels::TouchLogged() {
   // again after each one, a stall per pixel.
   std::uint8_t* const tiles = tiles_.data();
   std::uint8_t* const litTiles = litTiles_.data();
-  const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
+  const TileFinder tileOf{rowMultiplier_, rows_.data()};
   ForEachLoggedPixel(entries_.data() + litTouched_, entries_.data() + log_.count, [&](std::uint32_t lit) {
     const std::size_t tile = tileOf(lit);
     tiles[tile] = 1;
@@ -104,7 +107,7 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     const std::uint32_t* const first = entries_.data();
     const std::uint32_t* const marked = first + litTouched_;
     std::uint8_t* const tiles = tiles_.data();
-    const TileFinder tileOf{rowMultiplier_, pitch_, tilesWide_};
+    const TileFinder tileOf{rowMultiplier_, rows_.data()};
     ForEachLoggedPixel(first, marked, [&](std::uint32_t lit) { pixels[lit] = color; });
     ForEachLoggedPixel(marked, first + log_.count, [&](std::uint32_t lit) {
       pixels[lit] = color;

@@ -53,6 +53,12 @@ class LitPixels {
   static constexpr std::size_t FewChangedRects = 16;
   static constexpr std::uint32_t TileSide = 8;
 
+  // Where a row of the back buffer starts, as an offset, and the index of its first tile.
+  struct RowStart {
+    std::uint32_t offset;
+    std::uint32_t tile;
+  };
+
  private:
   void TouchLogged();
   void TouchAll() { allTouched_ = true; }
@@ -80,6 +86,7 @@ class LitPixels {
   // each out again.
   std::vector<std::uint8_t> litTiles_;
   std::size_t litTouched_ = 0;
+  std::vector<RowStart> rows_;  // one for each row
 };
 
 }  // namespace d3d9_layer
