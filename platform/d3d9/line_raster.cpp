@@ -261,7 +261,7 @@ struct Walk {
           // log's room for the whole line still holds.
           if (Logged && count > static_cast<std::int64_t>(RunWords)) {
             LightInside<false>(pixels, color.Current(), nullptr, count, run);
-            log = LogRun(log, run, count);
+            log = LogRun(log, run, count, RunCourse{YMajor, minorStep < 0, everyStrip});
           } else {
             LightInside<Logged>(pixels, color.Current(), log, count, run);
             if constexpr (Logged) log += count;

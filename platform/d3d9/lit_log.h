@@ -65,13 +65,32 @@ inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
   }
 }
 
+// Which way a run goes across the buffer, kept with it so that the tiles it crosses can be found without
+// walking it: a row a strip (y-major) or a column a strip, the minor coordinate rising or falling, and
+// moving at every strip (a slope of 1) or where the fraction carries.
+struct RunCourse {
+  bool yMajor;
+  bool falling;
+  bool everyStrip;
+};
+
+// A run as the log holds it.
+struct LoggedRun {
+  LitRun run;
+  std::int64_t count;
+  RunCourse course;
+};
+
 inline constexpr std::uint32_t RunMark = 0x80000000u;
 inline constexpr std::size_t RunWords = 8;
+
 // Writes the record of the first `count` strips of `run` at `at`; returns the word after it. The count is
 // below 2^16, as the sides of a target are, and every move fits in 32 bits on a back buffer of at most
 // 16384 × 16384 pixels.
-inline std::uint32_t* LogRun(std::uint32_t* at, const LitRun& run, std::int64_t count) {
-  at[0] = RunMark | static_cast<std::uint32_t>(MinorMoveOf(run)) << 16 | static_cast<std::uint32_t>(count);
+inline std::uint32_t* LogRun(std::uint32_t* at, const LitRun& run, std::int64_t count, RunCourse course) {
+  at[0] = RunMark | std::uint32_t{course.everyStrip} << 20 | std::uint32_t{course.falling} << 19 |
+          std::uint32_t{course.yMajor} << 18 | static_cast<std::uint32_t>(MinorMoveOf(run)) << 16 |
+          static_cast<std::uint32_t>(count);
   at[1] = static_cast<std::uint32_t>(run.offset);
   at[2] = static_cast<std::uint32_t>(run.fraction);
   at[3] = static_cast<std::uint32_t>(run.fraction >> 32);
@@ -82,35 +101,62 @@ inline std::uint32_t* LogRun(std::uint32_t* at, const LitRun& run, std::int64_t 
   return at + RunWords;
 }
 
+inline LoggedRun ReadRun(const std::uint32_t* at) {
+  // The moves, each 32 bits wide, taken back to 64 with their signs.
+  const auto move = [](std::uint32_t word) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(word)));
+  };
+  const std::uint32_t first = at[0];
+  return LoggedRun{LitRun{at[1], std::uint64_t{at[3]} << 32 | at[2], std::uint64_t{at[5]} << 32 | at[4],
+                          move(at[6]), move(at[7])},
+                   static_cast<std::int64_t>(first & 0xFFFFu),
+                   RunCourse{(first >> 18 & 1u) != 0, (first >> 19 & 1u) != 0, (first >> 20 & 1u) != 0}};
+}
+
+// How far the minor coordinate has moved at strip `strip` of a run: one for each carry of the fraction
+// so far, ⌊(fraction + strip·growth) / 2^64⌋, or one a strip at a slope of 1.
+inline std::int64_t MinorMovesAt(const LoggedRun& logged, std::int64_t strip) {
+  using Wide = unsigned __int128;
+  const Wide grown = Wide{logged.run.growth} * static_cast<std::uint64_t>(strip) + logged.run.fraction;
+  return static_cast<std::int64_t>(grown >> 64) + (logged.course.everyStrip ? strip : 0);
+}
+
+// Calls visit(offset) for every pixel of a run, in order.
+template <typename Visit>
+inline void ForEachPixelOf(const LoggedRun& logged, Visit&& visit) {
+  const auto each = [&visit](std::int64_t, std::uint64_t offset) { visit(static_cast<std::uint32_t>(offset)); };
+  switch (MinorMoveOf(logged.run)) {
+    case MinorMove::Right:
+      WalkRun<MinorMove::Right>(logged.run, logged.count, each);
+      break;
+    case MinorMove::Left:
+      WalkRun<MinorMove::Left>(logged.run, logged.count, each);
+      break;
+    case MinorMove::Any:
+      WalkRun<MinorMove::Any>(logged.run, logged.count, each);
+      break;
+  }
+}
+
+// Calls onPixel(offset) for each word of one pixel and onRun(run) for each record in the words
+// [word, end), in the order they were logged.
+template <typename OnPixel, typename OnRun>
+inline void ForEachLogged(const std::uint32_t* word, const std::uint32_t* end, OnPixel&& onPixel, OnRun&& onRun) {
+  while (word < end) {
+    if (*word < RunMark) {
+      onPixel(*word);
+      ++word;
+    } else {
+      onRun(ReadRun(word));
+      word += RunWords;
+    }
+  }
+}
+
 // Calls visit(offset) for every pixel logged in the words [word, end), in the order they were lit.
 template <typename Visit>
 inline void ForEachLoggedPixel(const std::uint32_t* word, const std::uint32_t* end, Visit&& visit) {
-  // The record's moves, each 32 bits wide, taken back to 64 with their signs.
-  const auto move = [](std::uint32_t w) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(w))); };
-  const auto each = [&visit](std::int64_t, std::uint64_t offset) { visit(static_cast<std::uint32_t>(offset)); };
-  while (word < end) {
-    const std::uint32_t first = *word;
-    if (first < RunMark) {
-      visit(first);
-      ++word;
-      continue;
-    }
-    const LitRun run{word[1], std::uint64_t{word[3]} << 32 | word[2], std::uint64_t{word[5]} << 32 | word[4],
-                     move(word[6]), move(word[7])};
-    const auto count = static_cast<std::int64_t>(first & 0xFFFFu);
-    switch (static_cast<MinorMove>(first >> 16 & 3u)) {
-      case MinorMove::Right:
-        WalkRun<MinorMove::Right>(run, count, each);
-        break;
-      case MinorMove::Left:
-        WalkRun<MinorMove::Left>(run, count, each);
-        break;
-      case MinorMove::Any:
-        WalkRun<MinorMove::Any>(run, count, each);
-        break;
-    }
-    word += RunWords;
-  }
+  ForEachLogged(word, end, visit, [&visit](const LoggedRun& logged) { ForEachPixelOf(logged, visit); });
 }
 
 }  // namespace d3d9_layer

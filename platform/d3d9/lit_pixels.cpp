@@ -56,10 +56,40 @@ namespace {
 struct TileFinder {
   std::uint64_t rowMultiplier;
   const LitPixels::RowStart* rows;
+  std::size_t tilesWide;
 
   std::size_t operator()(std::uint32_t entry) const {
     const LitPixels::RowStart& row = rows[entry * rowMultiplier >> RowShift];
     return row.tile + (entry - row.offset) / LitPixels::TileSide;
+  }
+
+  // Calls mark(tile) for every tile that a run's pixels lie in, without walking the run: band by band of
+  // TileSide strips along its major axis, each band one row (column) of tiles. Within a band the minor
+  // coordinate moves one way only, by at most one a strip: the band's pixels lie in the tile of its first
+  // strip's pixel, in that of its last, and in no other (at most TileSide − 1 moves cross one border).
+  template <typename Mark>
+  void ForEachTileOf(const LoggedRun& logged, Mark&& mark) const {
+    constexpr std::uint64_t Side = LitPixels::TileSide;
+    const auto first = static_cast<std::uint32_t>(logged.run.offset);
+    const std::uint64_t row = first * rowMultiplier >> RowShift;
+    const std::uint64_t column = first - rows[row].offset;
+    const bool yMajor = logged.course.yMajor;
+    const std::uint64_t major = yMajor ? row : column;
+    const std::uint64_t minor = yMajor ? column : row;
+    // The minor coordinate moved by `moves`, down or up; it stays on the target, so never below zero.
+    const auto minorTile = [&](std::int64_t strip) {
+      const auto moves = static_cast<std::uint64_t>(MinorMovesAt(logged, strip));
+      return (logged.course.falling ? minor - moves : minor + moves) / Side;
+    };
+    const auto count = static_cast<std::uint64_t>(logged.count);
+    for (std::uint64_t strip = 0; strip < count;) {
+      const std::uint64_t bandEnd = std::min(count - 1, strip + (Side - 1 - (major + strip) % Side));
+      const std::uint64_t majorTile = (major + strip) / Side;
+      for (const std::uint64_t tile : {minorTile(static_cast<std::int64_t>(strip)), minorTile(static_cast<std::int64_t>(bandEnd))}) {
+        mark(static_cast<std::size_t>(yMajor ? majorTile * tilesWide + tile : tile * tilesWide + majorTile));
+      }
+      strip = bandEnd + 1;
+    }
   }
 };
 
@@ -91,12 +121,14 @@ void LitPixels::TouchLogged() {
   // again after each one, a stall per pixel.
   std::uint8_t* const tiles = tiles_.data();
   std::uint8_t* const litTiles = litTiles_.data();
-  const TileFinder tileOf{rowMultiplier_, rows_.data()};
-  ForEachLoggedPixel(entries_.data() + litTouched_, entries_.data() + log_.count, [&](std::uint32_t lit) {
-    const std::size_t tile = tileOf(lit);
+  const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
+  const auto mark = [&](std::size_t tile) {
     tiles[tile] = 1;
     litTiles[tile] = 1;
-  });
+  };
+  ForEachLogged(
+      entries_.data() + litTouched_, entries_.data() + log_.count, [&](std::uint32_t lit) { mark(tileOf(lit)); },
+      [&](const LoggedRun& logged) { tileOf.ForEachTileOf(logged, mark); });
   litTouched_ = log_.count;
 }
 
@@ -107,12 +139,20 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     const std::uint32_t* const first = entries_.data();
     const std::uint32_t* const marked = first + litTouched_;
     std::uint8_t* const tiles = tiles_.data();
-    const TileFinder tileOf{rowMultiplier_, rows_.data()};
-    ForEachLoggedPixel(first, marked, [&](std::uint32_t lit) { pixels[lit] = color; });
-    ForEachLoggedPixel(marked, first + log_.count, [&](std::uint32_t lit) {
-      pixels[lit] = color;
-      tiles[tileOf(lit)] = 1;
-    });
+    const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
+    ForEachLoggedPixel(first, marked, [pixels, color](std::uint32_t lit) { pixels[lit] = color; });
+    const auto clear = [pixels, color](std::uint32_t lit) { pixels[lit] = color; };
+    const auto mark = [tiles](std::size_t tile) { tiles[tile] = 1; };
+    ForEachLogged(
+        marked, first + log_.count,
+        [&](std::uint32_t lit) {
+          clear(lit);
+          mark(tileOf(lit));
+        },
+        [&](const LoggedRun& logged) {
+          ForEachPixelOf(logged, clear);
+          tileOf.ForEachTileOf(logged, mark);
+        });
     if (litTouched_ > 0) {
       const std::uint8_t* const litTiles = litTiles_.data();
       const std::size_t count = tiles_.size();
