@@ -2,7 +2,8 @@
 // has to touch every pixel when a frame lights a few thousand of them.
 //
 //   * Since the last clear: while the picture is known to be one colour but for the pixels that lines
-//     lit since (each one logged, in the order lit), a clear to that colour need only write those pixels
+//     lit since (each one logged, alone or in the record of its run, lit_log.h), a clear to that colour
+//     need only write those pixels
 //     back. Any write the device cannot follow (a locked back buffer, a clear of part of it in another
 //     colour, more pixels than the log holds) forgets the colour, and the next clear fills everything.
 //   * Since the last presentation: which tiles of the back buffer may differ from the picture presented
