@@ -3,9 +3,9 @@
 //
 //   * Since the last clear: while the picture is known to be one colour but for the pixels that lines
 //     lit since (each one logged, alone or in the record of its run, lit_log.h), a clear to that colour
-//     need only write those pixels
-//     back. Any write the device cannot follow (a locked back buffer, a clear of part of it in another
-//     colour, more pixels than the log holds) forgets the colour, and the next clear fills everything.
+//     need only write those pixels back. Any write the device cannot follow (a locked back buffer, a
+//     clear of part of it in another colour, more pixels than the log holds) forgets the colour, and the
+//     next clear fills everything.
 //   * Since the last presentation: which tiles of the back buffer may differ from the picture presented
 //     last, as a short list of rectangles for the window to take again.
 #pragma once
