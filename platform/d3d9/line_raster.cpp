@@ -114,7 +114,7 @@ class ColorRamp {
 };
 
 // The strips of a solid line written as they are (no merge), all inside the target: the loop that most
-// pixels go through (WalkRun), kept apart so that everything it carries stays in registers.
+// pixels go through (WalkRun), with everything it carries in registers.
 //
 // The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
 // a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
@@ -261,13 +261,13 @@ struct Walk {
           const auto majorMove = static_cast<std::uint64_t>(majorStride);
           const auto minorMove = static_cast<std::uint64_t>(minorStride);
           const auto d = static_cast<std::uint64_t>(denominator);
-          const auto over = [d](std::uint64_t x) { return CeilingOfShiftedQuotient(x, d); };
           const auto g = static_cast<std::uint64_t>(denominator - 1 - err);
           const auto step = static_cast<std::uint64_t>(errorStep);
           // A line of slope 1 moves at every strip, where F would be 2^64.
           const bool everyStrip = step == d;
-          const LitRun run{static_cast<std::uint64_t>(at), over(g), everyStrip ? 0 : over(step),
-                           majorMove + (everyStrip ? minorMove : 0), minorMove};
+          const LitRun run{static_cast<std::uint64_t>(at), CeilingOfShiftedQuotient(g, d),
+                           everyStrip ? 0 : CeilingOfShiftedQuotient(step, d), majorMove + (everyStrip ? minorMove : 0),
+                           minorMove};
           const std::int64_t count = last - i + 1;
           // A run longer than its record is logged as the record: fewer words than strips, so that the
           // log's room for the whole line still holds.

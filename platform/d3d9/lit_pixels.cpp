@@ -77,15 +77,15 @@ struct TileFinder {
     const std::uint64_t major = yMajor ? row : column;
     const std::uint64_t minor = yMajor ? column : row;
     // The minor coordinate moved by `moves`, down or up; it stays on the target, so never below zero.
-    const auto minorTile = [&](std::int64_t strip) {
-      const auto moves = static_cast<std::uint64_t>(MinorMovesAt(logged, strip));
+    const auto minorTile = [&](std::uint64_t strip) {
+      const auto moves = static_cast<std::uint64_t>(MinorMovesAt(logged, static_cast<std::int64_t>(strip)));
       return (logged.course.falling ? minor - moves : minor + moves) / Side;
     };
     const auto count = static_cast<std::uint64_t>(logged.count);
     for (std::uint64_t strip = 0; strip < count;) {
       const std::uint64_t bandEnd = std::min(count - 1, strip + (Side - 1 - (major + strip) % Side));
       const std::uint64_t majorTile = (major + strip) / Side;
-      for (const std::uint64_t tile : {minorTile(static_cast<std::int64_t>(strip)), minorTile(static_cast<std::int64_t>(bandEnd))}) {
+      for (const std::uint64_t tile : {minorTile(strip), minorTile(bandEnd)}) {
         mark(static_cast<std::size_t>(yMajor ? majorTile * tilesWide + tile : tile * tilesWide + majorTile));
       }
       strip = bandEnd + 1;
@@ -140,9 +140,9 @@ void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
     const std::uint32_t* const marked = first + litTouched_;
     std::uint8_t* const tiles = tiles_.data();
     const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
-    ForEachLoggedPixel(first, marked, [pixels, color](std::uint32_t lit) { pixels[lit] = color; });
     const auto clear = [pixels, color](std::uint32_t lit) { pixels[lit] = color; };
     const auto mark = [tiles](std::size_t tile) { tiles[tile] = 1; };
+    ForEachLoggedPixel(first, marked, clear);
     ForEachLogged(
         marked, first + log_.count,
         [&](std::uint32_t lit) {

@@ -125,7 +125,9 @@ TEST(LitTilesOfLines, ALineNamesExactlyTheTilesOfItsPixels) {
   std::mt19937_64 random(20261219);
   std::uniform_real_distribution<double> across(0.0, Width - 0.01);
   std::uniform_real_distribution<double> down(0.0, Height - 0.01);
-  for (int count = 0; count < 400; ++count) lines.push_back({at(across(random), down(random)), at(across(random), down(random))});
+  for (int count = 0; count < 400; ++count) {
+    lines.push_back({at(across(random), down(random)), at(across(random), down(random))});
+  }
 
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0u);
   LitPixels lit(Width, Height, 0u);
