@@ -54,7 +54,7 @@ struct PixelTarget {
   std::uint32_t setBits;  // or'd into every pixel written: the unused byte of an X8R8G8B8 target
   // What a lit pixel becomes (pixel_merge.h); nullptr writes the line's colour as it is.
   const PixelMerge* merge;
-  LitLog* log;  // where every pixel written is logged, when not null
+  LitLog* log;  // where every pixel written is logged, when not null: then each offset is below 2^28 (lit_log.h)
 };
 
 // The colours at the two ends; in between they are interpolated when `interpolate` is set.
