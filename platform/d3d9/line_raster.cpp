@@ -124,29 +124,13 @@ class ColorRamp {
 // less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
 // RasterizeLine takes, k < 2^16 on a target whose sides are below 2^16). No multiple of 1/d lies
 // strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
-template <bool Logged, MinorMove Minor>
-void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
-                 const LitRun& run) {
-  WalkRun<Minor>(run, count, [=](std::int64_t strip, std::uint64_t offset) {
-    pixels[offset] = pixel;
-    if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(offset);
-  });
-}
-
 template <bool Logged>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
                  const LitRun& run) {
-  switch (MinorMoveOf(run)) {
-    case MinorMove::Right:
-      LightInside<Logged, MinorMove::Right>(pixels, pixel, log, count, run);
-      break;
-    case MinorMove::Left:
-      LightInside<Logged, MinorMove::Left>(pixels, pixel, log, count, run);
-      break;
-    case MinorMove::Any:
-      LightInside<Logged, MinorMove::Any>(pixels, pixel, log, count, run);
-      break;
-  }
+  WalkRun(run, count, [=](std::int64_t strip, std::uint64_t offset) {
+    pixels[offset] = pixel;
+    if constexpr (Logged) log[strip] = static_cast<std::uint32_t>(offset);
+  });
 }
 
 // A line set up for its walk along the major axis, from column (row) `from` to `to`.

@@ -41,9 +41,10 @@ inline MinorMove MinorMoveOf(const LitRun& run) {
   return MinorMove::Any;
 }
 
-// Calls visit(strip, offset) for the first `count` strips of `run`, counted from 0.
+// Calls visit(strip, offset) for the first `count` strips of `run`, counted from 0, its minor move being
+// `Minor`.
 template <MinorMove Minor, typename Visit>
-inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
+inline void WalkRunAs(const LitRun& run, std::int64_t count, Visit&& visit) {
   std::uint64_t offset = run.offset;
   std::uint64_t fraction = run.fraction;
   const std::uint64_t growth = run.growth;
@@ -62,6 +63,22 @@ inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
     } else {
       offset += majorMove + (minorMove & (std::uint64_t{0} - carry));
     }
+  }
+}
+
+// The same, through the loop made for the run's minor move.
+template <typename Visit>
+inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
+  switch (MinorMoveOf(run)) {
+    case MinorMove::Right:
+      WalkRunAs<MinorMove::Right>(run, count, visit);
+      break;
+    case MinorMove::Left:
+      WalkRunAs<MinorMove::Left>(run, count, visit);
+      break;
+    case MinorMove::Any:
+      WalkRunAs<MinorMove::Any>(run, count, visit);
+      break;
   }
 }
 
@@ -124,18 +141,8 @@ inline std::int64_t MinorMovesAt(const LoggedRun& logged, std::int64_t strip) {
 // Calls visit(offset) for every pixel of a run, in order.
 template <typename Visit>
 inline void ForEachPixelOf(const LoggedRun& logged, Visit&& visit) {
-  const auto each = [&visit](std::int64_t, std::uint64_t offset) { visit(static_cast<std::uint32_t>(offset)); };
-  switch (MinorMoveOf(logged.run)) {
-    case MinorMove::Right:
-      WalkRun<MinorMove::Right>(logged.run, logged.count, each);
-      break;
-    case MinorMove::Left:
-      WalkRun<MinorMove::Left>(logged.run, logged.count, each);
-      break;
-    case MinorMove::Any:
-      WalkRun<MinorMove::Any>(logged.run, logged.count, each);
-      break;
-  }
+  WalkRun(logged.run, logged.count,
+          [&visit](std::int64_t, std::uint64_t offset) { visit(static_cast<std::uint32_t>(offset)); });
 }
 
 // Calls onPixel(offset) for each word of one pixel and onRun(run) for each record in the words
