@@ -143,7 +143,11 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
     const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
     std::uint32_t* const was = shown->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     std::uint32_t* const rowStart = target + static_cast<std::size_t>(top) * targetPitch;
-    for (auto x = static_cast<std::size_t>(changed.left); x < static_cast<std::size_t>(changed.right); ++x) {
+    const auto right = static_cast<std::size_t>(changed.right);
+    for (auto x = static_cast<std::size_t>(changed.left); x < right; ++x) {
+      // Most pixels of a changed rectangle are as they were shown: four of them pass in one comparison.
+      while (right - x >= 4 && std::memcmp(from + x, was + x, 4 * sizeof(std::uint32_t)) == 0) x += 4;
+      if (x == right) break;
       if (from[x] == was[x]) continue;
       was[x] = from[x];
       box.left = std::min(box.left, static_cast<LONG>(x));
@@ -157,6 +161,17 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
     }
   }
   for (const Block& block : blocks) {
+    if (block.columns >= 4 && block.columns <= 8) {
+      // Four to eight columns, as a frame enlarged four to eight times across has: two stores of four
+      // pixels a row, which overlap unless there are eight.
+      const std::uint32_t four[4] = {block.pixel, block.pixel, block.pixel, block.pixel};
+      for (std::size_t row = 0; row < block.rows; ++row) {
+        std::uint32_t* const at = block.first + row * targetPitch;
+        std::memcpy(at, four, sizeof four);
+        std::memcpy(at + block.columns - 4, four, sizeof four);
+      }
+      continue;
+    }
     for (std::size_t row = 0; row < block.rows; ++row) {
       std::uint32_t* const at = block.first + row * targetPitch;
       std::fill(at, at + block.columns, block.pixel);

@@ -3,6 +3,7 @@
 // around those pixels, or nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -84,6 +85,50 @@ TEST(Restretch, WritesTheBlocksOfChangedPixelsOnlyAndNamesTheirBox) {
   EXPECT_EQ(back.bottom, 5);
   const point_stretch::Area block = point_stretch::TargetOf(RECT{5, 4, 6, 5}, Width, Height, TargetWidth, TargetHeight);
   EXPECT_EQ(stretched.At(block.x, block.y), first[4 * Width + 5]);
+}
+
+// Blocks narrower than four pixels, four to eight (written four at a time, overlapping) and wider; changed
+// pixels at each end of the rectangle and next to each other, and rectangles whose width is not a
+// multiple of four: only the changed pixels' blocks are written, each exactly.
+TEST(Restretch, WritesEachBlockExactlyAtEveryEnlargement) {
+  const std::vector<std::uint32_t> first = Numbered();
+  const std::vector<std::pair<int, int>> moved = {{1, 3}, {2, 3}, {6, 3}, {13, 3}, {4, 5}, {5, 6}, {14, 7}};
+  const std::vector<RECT> rectangles = {{1, 3, 14, 8}, {1, 3, 15, 8}, {0, 0, Width, Height}};
+  for (const int targetWidth : {40, 64, 70, 120, 128, 150}) {
+    for (const RECT& changed : rectangles) {
+      const int targetHeight = 4 * Height;
+      std::vector<std::uint32_t> target(static_cast<std::size_t>(targetWidth * targetHeight));
+      point_stretch::ShownSource shown;
+      point_stretch::StretchInto(target.data(), static_cast<std::size_t>(targetWidth), targetWidth, targetHeight,
+                                 point_stretch::Area{0, 0, targetWidth, targetHeight}, first.data(), Width, Height,
+                                 Width * 4, point_stretch::AsTheyAre{});
+      point_stretch::KeepShown(&shown, first.data(), Width, Height, Width * 4, targetWidth, targetHeight);
+      std::vector<std::uint32_t> second = first;
+      for (const auto& [x, y] : moved) second[static_cast<std::size_t>(y * Width + x)] = 0x00FF00FFu;
+      std::fill(target.begin(), target.end(), Untouched);
+      const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, targetWidth, targetHeight);
+      const RECT written = point_stretch::StretchChanged(target.data(), static_cast<std::size_t>(targetWidth),
+                                                         targetWidth, targetHeight, changed, area, second.data(),
+                                                         Width, Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+      const bool lastInside = changed.right > 14;
+      EXPECT_EQ(written.left, 1) << targetWidth;
+      EXPECT_EQ(written.top, 3) << targetWidth;
+      EXPECT_EQ(written.right, lastInside ? 15 : 14) << targetWidth;
+      EXPECT_EQ(written.bottom, lastInside ? 8 : 7) << targetWidth;
+      for (int y = 0; y < targetHeight; ++y) {
+        for (int x = 0; x < targetWidth; ++x) {
+          const int sx = SourceUnder(x, Width, targetWidth);
+          const int sy = SourceUnder(y, Height, targetHeight);
+          bool isMoved = false;
+          for (const auto& [mx, my] : moved) {
+            isMoved = isMoved || (sx == mx && sy == my && mx >= changed.left && mx < changed.right);
+          }
+          ASSERT_EQ(target[static_cast<std::size_t>(y * targetWidth + x)], isMoved ? 0x00FF00FFu : Untouched)
+              << "target width " << targetWidth << ", rectangle to " << changed.right << ", at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 TEST(Restretch, BelowTwiceEachWayTheWholeRectangleGoesInAndIsNamed) {
