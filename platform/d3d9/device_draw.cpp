@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d9/line_raster.h"
 #include "platform/d3d9/objects.h"
@@ -210,9 +211,10 @@ class LineDrawer {
 
   PlacedVertex Place(const ClipVertex& v) const {
     // Within the planes, |x|, |y| and z are at most w: a finite w makes every coordinate finite. A
-    // comparison with NaN fails, so a vertex with one is never placed.
-    const bool placed = v.w + v.x >= 0.0 && v.w - v.x >= 0.0 && v.w + v.y >= 0.0 && v.w - v.y >= 0.0 &&
-                        v.z >= 0.0 && v.w - v.z >= 0.0 && v.w > 0.0 && std::isfinite(v.w);
+    // comparison with NaN fails, so a vertex with one is never placed. (w + x ≥ 0 in floating point
+    // exactly when x ≥ −w: rounding keeps the sign of a sum. Every comparison is made, with no branch.)
+    const bool placed = (std::fabs(v.x) <= v.w) & (std::fabs(v.y) <= v.w) & (v.z >= 0.0) & (v.z <= v.w) &
+                        (v.w > 0.0) & (v.w < std::numeric_limits<double>::infinity());
     return PlacedVertex{v, placed ? ToPixels(v) : SubpixelPoint{0, 0}, placed};
   }
 
@@ -287,17 +289,14 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     const std::byte* vertex = first + (std::uint64_t{StartVertex} + index) * stream.stride;
     float position[3];
     std::memcpy(position, vertex, sizeof position);
-    const std::array<double, 4> p = {static_cast<double>(position[0]), static_cast<double>(position[1]),
-                                     static_cast<double>(position[2]), 1.0};
-    ClipVertex result{};
-    double* out[4] = {&result.x, &result.y, &result.z, &result.w};
-    for (std::size_t column = 0; column < 4; ++column) {
-      double sum = 0.0;
-      for (std::size_t row = 0; row < 4; ++row) sum += p[row] * toClip[row][column];
-      *out[column] = sum;
-    }
-    result.packed = shading.Color(vertex);
-    return result;
+    const std::array<double, 3> p = {static_cast<double>(position[0]), static_cast<double>(position[1]),
+                                     static_cast<double>(position[2])};
+    // The position's w is 1: the matrix's last row is added as it is. Written column by column, the
+    // columns are worked out in pairs.
+    const auto column = [&](std::size_t c) {
+      return p[0] * toClip[0][c] + p[1] * toClip[1][c] + p[2] * toClip[2][c] + toClip[3][c];
+    };
+    return ClipVertex{column(0), column(1), column(2), column(3), shading.Color(vertex)};
   };
 
   Surface& target = *backBuffer_;
