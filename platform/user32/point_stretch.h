@@ -111,6 +111,13 @@ struct ShownSource {
   }
 };
 
+// Asks the caches for the `count` bytes from `first` on, a line at a time.
+inline void PrefetchBytes(const std::uint8_t* first, std::size_t count) {
+  constexpr std::size_t Line = 64;
+  for (std::size_t at = 0; at < count; at += Line) __builtin_prefetch(first + at);
+  if (count > 0) __builtin_prefetch(first + count - 1);
+}
+
 // Where the target shows a frame stretched from the same size, `shown` being that frame, and the new frame
 // changed within `changed` only: each source pixel of `changed` shows as a block of target pixels all of
 // its colour, and only the blocks of pixels that differ from `shown` are written, and `shown` with them.
@@ -137,6 +144,15 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
   RECT box{changed.right, changed.bottom, changed.left, changed.top};
   const std::vector<int>& columns = FirstColumns(width, targetWidth);
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  // The rectangle's rows of the frame and of the copy are asked for before the first is read: each row
+  // is a line or two of memory that the caches seldom still hold a frame later, and their fetches overlap.
+  const auto rowBytes = static_cast<std::size_t>(changed.right - changed.left) * sizeof(std::uint32_t);
+  for (auto y = static_cast<std::size_t>(changed.top); y < static_cast<std::size_t>(changed.bottom); ++y) {
+    const std::size_t left = static_cast<std::size_t>(changed.left) * sizeof(std::uint32_t);
+    PrefetchBytes(sourceBytes + y * pitch + left, rowBytes);
+    PrefetchBytes(reinterpret_cast<const std::uint8_t*>(shown->pixels.data() + y * static_cast<std::size_t>(width)) + left,
+                  rowBytes);
+  }
   for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
     const int top = FirstTargetFrom(y, height, targetHeight);
     const auto rows = static_cast<std::size_t>(FirstTargetFrom(y + 1, height, targetHeight) - top);
