@@ -324,18 +324,28 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   }
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
-  const auto place = [&](std::uint64_t index) { return drawer.Place(fetch(index)); };
-
+  // The vertices are placed a batch at a time, before the batch's lines are drawn: the loop that transforms
+  // them keeps the matrix in registers, which each call to the rasteriser would take.
+  constexpr std::uint64_t Batch = 64;
+  std::array<PlacedVertex, Batch + 1> placed;
+  const auto placeAll = [&](std::uint64_t start, std::uint64_t count, PlacedVertex* into) {
+    for (std::uint64_t index = 0; index < count; ++index) into[index] = drawer.Place(fetch(start + index));
+  };
   if (list) {
-    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
-      drawer.Draw(place(2 * line), place(2 * line + 1), true);
+    for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch / 2) {
+      const std::uint64_t lines = std::min<std::uint64_t>(Batch / 2, PrimitiveCount - line);
+      placeAll(2 * line, 2 * lines, placed.data());
+      for (std::uint64_t index = 0; index < lines; ++index) drawer.Draw(placed[2 * index], placed[2 * index + 1], true);
     }
   } else {
-    PlacedVertex previous = place(0);
-    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
-      const PlacedVertex next = place(line + 1);
-      drawer.Draw(previous, next, line + 1 == PrimitiveCount);
-      previous = next;
+    placeAll(0, 1, placed.data());
+    for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch) {
+      const std::uint64_t lines = std::min<std::uint64_t>(Batch, PrimitiveCount - line);
+      placeAll(line + 1, lines, placed.data() + 1);
+      for (std::uint64_t index = 0; index < lines; ++index) {
+        drawer.Draw(placed[index], placed[index + 1], line + index + 1 == PrimitiveCount);
+      }
+      placed[0] = placed[lines];
     }
   }
   return D3D_OK;
