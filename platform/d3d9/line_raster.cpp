@@ -262,8 +262,9 @@ struct Walk {
             LightInside<Logged>(pixels, color.Current(), log, count, run);
             if constexpr (Logged) log += count;
           }
+          // The minor moves of the run are the fraction's carries, counted without a division.
           const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
-          const std::uint64_t moves = grown / d;
+          const auto moves = static_cast<std::uint64_t>(everyStrip ? count : CarriesIn(run, count));
           b = minor + minorStep * static_cast<std::int64_t>(moves);
           error = denominator - 1 - static_cast<std::int64_t>(grown - moves * d);
           if constexpr (Logged) *logged = log;

@@ -130,12 +130,16 @@ inline LoggedRun ReadRun(const std::uint32_t* at) {
                    RunCourse{(first >> 18 & 1u) != 0, (first >> 19 & 1u) != 0, (first >> 20 & 1u) != 0}};
 }
 
-// How far the minor coordinate has moved at strip `strip` of a run: one for each carry of the fraction
-// so far, ⌊(fraction + strip·growth) / 2^64⌋, or one a strip at a slope of 1.
-inline std::int64_t MinorMovesAt(const LoggedRun& logged, std::int64_t strip) {
+// How often the fraction of a run carries before strip `strip`: ⌊(fraction + strip·growth) / 2^64⌋.
+inline std::int64_t CarriesIn(const LitRun& run, std::int64_t strip) {
   using Wide = unsigned __int128;
-  const Wide grown = Wide{logged.run.growth} * static_cast<std::uint64_t>(strip) + logged.run.fraction;
-  return static_cast<std::int64_t>(grown >> 64) + (logged.course.everyStrip ? strip : 0);
+  return static_cast<std::int64_t>((Wide{run.growth} * static_cast<std::uint64_t>(strip) + run.fraction) >> 64);
+}
+
+// How far the minor coordinate has moved at strip `strip` of a run: one for each carry of the fraction
+// so far, or one a strip at a slope of 1.
+inline std::int64_t MinorMovesAt(const LoggedRun& logged, std::int64_t strip) {
+  return CarriesIn(logged.run, strip) + (logged.course.everyStrip ? strip : 0);
 }
 
 // Calls visit(offset) for every pixel of a run, in order.
