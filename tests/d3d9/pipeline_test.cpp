@@ -2,13 +2,16 @@
 // vertex gets with and without lighting, shading along a line, and the states a new device starts in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/d3d9/device_fixture.h"
+#include "tests/d3d9/fake_window_bridge.h"
 
 namespace {
 
@@ -195,6 +198,80 @@ struct StateDefault {
   D3DRENDERSTATETYPE state;
   DWORD value;
 };
+
+// A device on a window large enough for a hundred and fifty lines that barely overlap, so that a line
+// drawn wrong is not hidden under the lines after it.
+class ManyLinesTest : public DeviceTest {
+ protected:
+  static constexpr int Side = 192;
+
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    device->Release();
+    device = nullptr;
+    window = fake_bridge::OpenWindow(Side, Side);
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
+    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, &device),
+              D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  }
+
+  // Draws `vertices` in one scene: `type` `calls` times, each call `count` primitives on from vertex
+  // `first` + call × `step`.
+  std::vector<std::uint32_t> DrawInCalls(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT calls,
+                                         UINT count, UINT step) {
+    IDirect3DVertexBuffer9* buffer = Upload(vertices);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
+    EXPECT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);
+    for (UINT call = 0; call < calls; ++call) EXPECT_EQ(device->DrawPrimitive(type, call * step, count), D3D_OK);
+    EXPECT_EQ(device->EndScene(), D3D_OK);
+    EXPECT_EQ(device->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
+    if (buffer != nullptr) buffer->Release();
+    return ReadBack();
+  }
+};
+
+// Strips and lists of more lines than the device places vertices for at once: every line is drawn as it
+// is alone, in order. The spiral's outer turns leave the viewport, so that clipped lines come between
+// the others; each vertex has a colour of its own, shaded along the lines.
+TEST_F(ManyLinesTest, LongStripsAndListsDrawEachLineAsAlone) {
+  constexpr UINT Lines = 150;
+  std::vector<TestVertex> strip;
+  for (UINT index = 0; index <= Lines; ++index) {
+    const double turn = 0.37 * index;
+    const double radius = 8.0 + 0.66 * index;
+    const double x = Side / 2.0 + radius * std::cos(turn);
+    const double y = Side / 2.0 + radius * std::sin(turn);
+    strip.push_back(TestVertex{static_cast<float>(2.0 * x / Side - 1.0), static_cast<float>(1.0 - 2.0 * y / Side), 0.5f,
+                               0xFF000000u | (index * 0x0A1B2Du & 0xFFFFFFu) | 0x404040u});
+  }
+  std::vector<TestVertex> list;
+  for (UINT index = 0; index < Lines; ++index) {
+    list.push_back(strip[index]);
+    list.push_back(strip[index + 1]);
+  }
+  const auto firstDifference = [](const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected) {
+    const auto at = std::mismatch(drawn.begin(), drawn.end(), expected.begin(), expected.end()).first - drawn.begin();
+    return at == static_cast<std::ptrdiff_t>(drawn.size()) && drawn.size() == expected.size() ? -1 : at;
+  };
+  // Without the last pixel, a strip's lines are a list's.
+  ASSERT_EQ(device->SetRenderState(D3DRS_LASTPIXEL, FALSE), D3D_OK);
+  const std::vector<std::uint32_t> oneByOne = DrawInCalls(list, D3DPT_LINELIST, Lines, 1, 2);
+  EXPECT_EQ(firstDifference(DrawInCalls(list, D3DPT_LINELIST, 1, Lines, 0), oneByOne), -1);
+  EXPECT_EQ(firstDifference(DrawInCalls(strip, D3DPT_LINESTRIP, 1, Lines, 0), oneByOne), -1);
+  EXPECT_EQ(firstDifference(DrawInCalls(strip, D3DPT_LINESTRIP, Lines, 1, 1), oneByOne), -1);
+  // With it, as one list or line by line.
+  ASSERT_EQ(device->SetRenderState(D3DRS_LASTPIXEL, TRUE), D3D_OK);
+  EXPECT_EQ(firstDifference(DrawInCalls(list, D3DPT_LINELIST, 1, Lines, 0), DrawInCalls(list, D3DPT_LINELIST, Lines, 1, 2)),
+            -1);
+  std::size_t lit = 0;
+  for (const std::uint32_t pixel : oneByOne) lit += pixel != Background ? 1 : 0;
+  EXPECT_GT(lit, 1500u);
+}
 
 TEST_F(DeviceTest, NewDeviceStartsInTheDocumentedStates) {
   D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
