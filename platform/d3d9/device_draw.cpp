@@ -328,23 +328,23 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   // and rounding is a chain of steps that wait on one another: placed one after another, the chains of
   // many vertices overlap, which between two calls of the rasteriser they could not (the lines of a frame
   // take 7 % less for it, on the same instructions).
-  constexpr std::uint64_t Batch = 64;
+  constexpr std::size_t Batch = 64;
   std::array<PlacedVertex, Batch + 1> placed;
-  const auto placeAll = [&](std::uint64_t start, std::uint64_t count, PlacedVertex* into) {
-    for (std::uint64_t index = 0; index < count; ++index) into[index] = drawer.Place(fetch(start + index));
+  const auto placeAll = [&](std::uint64_t start, std::size_t count, PlacedVertex* into) {
+    for (std::size_t index = 0; index < count; ++index) into[index] = drawer.Place(fetch(start + index));
   };
   if (list) {
     for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch / 2) {
-      const std::uint64_t lines = std::min<std::uint64_t>(Batch / 2, PrimitiveCount - line);
+      const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(Batch / 2, PrimitiveCount - line));
       placeAll(2 * line, 2 * lines, placed.data());
-      for (std::uint64_t index = 0; index < lines; ++index) drawer.Draw(placed[2 * index], placed[2 * index + 1], true);
+      for (std::size_t index = 0; index < lines; ++index) drawer.Draw(placed[2 * index], placed[2 * index + 1], true);
     }
   } else {
     placeAll(0, 1, placed.data());
     for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch) {
-      const std::uint64_t lines = std::min<std::uint64_t>(Batch, PrimitiveCount - line);
+      const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, PrimitiveCount - line));
       placeAll(line + 1, lines, placed.data() + 1);
-      for (std::uint64_t index = 0; index < lines; ++index) {
+      for (std::size_t index = 0; index < lines; ++index) {
         drawer.Draw(placed[index], placed[index + 1], line + index + 1 == PrimitiveCount);
       }
       placed[0] = placed[lines];
