@@ -61,6 +61,12 @@ std::int64_t RoundHalfAway(double v) {
   return whole;
 }
 
+// The same for v ≥ 0.
+std::int64_t RoundHalfUp(double v) {
+  const auto whole = static_cast<std::int64_t>(v);
+  return whole + (v - static_cast<double>(whole) >= 0.5 ? 1 : 0);
+}
+
 std::array<double, 4> Channels(DWORD color) {
   return {static_cast<double>(color >> 24), static_cast<double>((color >> 16) & 0xFFu),
           static_cast<double>((color >> 8) & 0xFFu), static_cast<double>(color & 0xFFu)};
@@ -215,7 +221,7 @@ class LineDrawer {
     // exactly when x ≥ −w: rounding keeps the sign of a sum. Every comparison is made, with no branch.)
     const bool placed = (std::fabs(v.x) <= v.w) & (std::fabs(v.y) <= v.w) & (v.z >= 0.0) & (v.z <= v.w) &
                         (v.w > 0.0) & (v.w < std::numeric_limits<double>::infinity());
-    return PlacedVertex{v, placed ? ToPixels(v) : SubpixelPoint{0, 0}, placed};
+    return PlacedVertex{v, placed ? ToPixels<true>(v) : SubpixelPoint{0, 0}, placed};
   }
 
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
@@ -235,19 +241,27 @@ class LineDrawer {
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
     const LineColors colors{a.packed, b.packed, !flat_};
-    RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, colors);
+    RasterizeLine(target_, ToPixels<false>(a), ToPixels<false>(b), drawLast, colors);
   }
 
  private:
   // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
+  // `Placed`: v lies within the planes (Place), where |x| ≤ w and |y| ≤ w leave x/w and y/w within
+  // [−1, 1] as they are divided, and the pixel coordinates at zero or more.
+  template <bool Placed>
   SubpixelPoint ToPixels(const ClipVertex& v) const {
-    // Clipping leaves x/w and y/w within [−1, 1] but for rounding, which the clamp takes back.
     // An orthographic projection leaves w at 1, where the division would change nothing.
-    const double x = std::clamp(v.w == 1.0 ? v.x : v.x / v.w, -1.0, 1.0);
-    const double y = std::clamp(v.w == 1.0 ? v.y : v.y / v.w, -1.0, 1.0);
+    double x = v.w == 1.0 ? v.x : v.x / v.w;
+    double y = v.w == 1.0 ? v.y : v.y / v.w;
+    if constexpr (!Placed) {
+      // Clipping leaves x/w and y/w within [−1, 1] but for rounding, which the clamp takes back.
+      x = std::clamp(x, -1.0, 1.0);
+      y = std::clamp(y, -1.0, 1.0);
+    }
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
     const auto scale = static_cast<double>(SubpixelScale);
+    if constexpr (Placed) return SubpixelPoint{RoundHalfUp(pixelX * scale), RoundHalfUp(pixelY * scale)};
     return SubpixelPoint{RoundHalfAway(pixelX * scale), RoundHalfAway(pixelY * scale)};
   }
 
