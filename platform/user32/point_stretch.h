@@ -146,11 +146,11 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
   const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
   // The rectangle's rows of the frame and of the copy are asked for before the first is read: each row
   // is a line or two of memory that the caches seldom still hold a frame later, and their fetches overlap.
+  const std::size_t firstByte = static_cast<std::size_t>(changed.left) * sizeof(std::uint32_t);
   const auto rowBytes = static_cast<std::size_t>(changed.right - changed.left) * sizeof(std::uint32_t);
   for (auto y = static_cast<std::size_t>(changed.top); y < static_cast<std::size_t>(changed.bottom); ++y) {
-    const std::size_t left = static_cast<std::size_t>(changed.left) * sizeof(std::uint32_t);
-    PrefetchBytes(sourceBytes + y * pitch + left, rowBytes);
-    PrefetchBytes(reinterpret_cast<const std::uint8_t*>(shown->pixels.data() + y * static_cast<std::size_t>(width)) + left,
+    PrefetchBytes(sourceBytes + y * pitch + firstByte, rowBytes);
+    PrefetchBytes(reinterpret_cast<const std::uint8_t*>(shown->pixels.data() + y * static_cast<std::size_t>(width)) + firstByte,
                   rowBytes);
   }
   for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
