@@ -13,6 +13,8 @@ namespace {
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
 constexpr std::size_t LargePage = std::size_t{2} << 20;
+// From half a large page up, a buffer takes whole ones: at most as much again is set aside as is used.
+constexpr std::size_t LargeEnough = LargePage / 2;
 
 // Whole large pages, on a boundary of one, with the advice to back them so; nullptr when out of memory.
 void* AllocateLargePages(std::size_t bytes) {
@@ -29,7 +31,7 @@ void* AllocateLargePages(std::size_t bytes) {
 
 void* AllocatePixelMemory(std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  void* memory = bytes >= LargePage ? AllocateLargePages(bytes) : std::malloc(bytes == 0 ? 1 : bytes);
+  void* memory = bytes >= LargeEnough ? AllocateLargePages(bytes) : std::malloc(bytes == 0 ? 1 : bytes);
 #else
   void* memory = std::malloc(bytes == 0 ? 1 : bytes);
 #endif

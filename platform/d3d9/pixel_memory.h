@@ -1,8 +1,10 @@
 // Memory for the pixels of a surface, and for the device's copy of the picture presented last. A line
 // down a large back buffer goes from row to row a pitch apart, a page of memory or more each: in the
 // processor's usual 4 KiB pages each of its pixels needs a translation of its own, more than the
-// processor's cache of translations holds from about 1080p up. So on Linux buffers of 2 MiB or more ask
-// for the system's 2 MiB pages; they live as well without them where it gives none.
+// processor's cache of translations holds from about 1080p up. Smaller buffers are hurt too, in a window
+// paced by the display: between two frames the translations are lost, and a frame of the program's own
+// size takes over four hundred of them in again. So on Linux buffers of 1 MiB or more ask for the
+// system's 2 MiB pages; they live as well without them where it gives none.
 #pragma once
 
 #include <cstddef>
