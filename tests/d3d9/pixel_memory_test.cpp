@@ -1,5 +1,5 @@
-// Pixel memory: buffers of 1 MiB and more on a large-page boundary (so that the system can back them with its
-// 2 MiB pages), small ones as they come, and sizes no memory can hold refused with bad_alloc.
+// Pixel memory: buffers of 1 MiB and more on a large-page boundary (so that the system can back them
+// with its 2 MiB pages), smaller ones as they come, and sizes no memory can hold refused with bad_alloc.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +15,8 @@ using d3d9_layer::FreePixelMemory;
 
 TEST(PixelMemory, LargeBuffersStartOnALargePageAndEveryByteIsTheirs) {
   for (const std::size_t bytes : {std::size_t{100}, (std::size_t{1} << 20) - 4, std::size_t{1} << 20,
-                                  std::size_t{784} * 562 * 4, std::size_t{3840} * 2160 * 4, (std::size_t{2} << 20) + 4}) {
+                                  std::size_t{784} * 562 * 4, std::size_t{3840} * 2160 * 4,
+                                  (std::size_t{2} << 20) + 4}) {
     auto* memory = static_cast<unsigned char*>(AllocatePixelMemory(bytes));
     ASSERT_NE(memory, nullptr) << bytes;
     std::memset(memory, 0xA5, bytes);
