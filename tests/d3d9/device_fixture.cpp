@@ -56,12 +56,21 @@ IDirect3DVertexBuffer9* DeviceTest::Upload(const std::vector<TestVertex>& vertic
 
 HRESULT DeviceTest::Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
                          D3DCOLOR clearColor) {
+  return DrawInCalls(vertices, type, 1, count, 0, clearColor);
+}
+
+HRESULT DeviceTest::DrawInCalls(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT calls, UINT count,
+                                UINT step, D3DCOLOR clearColor) {
   IDirect3DVertexBuffer9* buffer = Upload(vertices);
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, clearColor, 1.0f, 0), D3D_OK);
   EXPECT_EQ(device->BeginScene(), D3D_OK);
   EXPECT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
   EXPECT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);
-  const HRESULT drawn = device->DrawPrimitive(type, 0, count);
+  HRESULT drawn = D3D_OK;
+  for (UINT call = 0; call < calls; ++call) {
+    const HRESULT result = device->DrawPrimitive(type, call * step, count);
+    if (drawn == D3D_OK) drawn = result;
+  }
   EXPECT_EQ(device->EndScene(), D3D_OK);
   EXPECT_EQ(device->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
   if (buffer != nullptr) buffer->Release();

@@ -45,6 +45,10 @@ class DeviceTest : public ::testing::Test {
   // returns the draw's result.
   HRESULT Draw(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT count,
                D3DCOLOR clearColor = Background);
+  // The same in `calls` draws of one scene, the n-th from vertex n × `step`; returns the first failing
+  // draw's result, or D3D_OK.
+  HRESULT DrawInCalls(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT calls, UINT count,
+                      UINT step, D3DCOLOR clearColor = Background);
   std::vector<std::uint32_t> ReadBack();
   PixelSet LitPixels();
 

@@ -218,19 +218,10 @@ class ManyLinesTest : public DeviceTest {
     ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
   }
 
-  // Draws `vertices` in one scene: `type` `calls` times, each call `count` primitives on from vertex
-  // `first` + call × `step`.
-  std::vector<std::uint32_t> DrawInCalls(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT calls,
-                                         UINT count, UINT step) {
-    IDirect3DVertexBuffer9* buffer = Upload(vertices);
-    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
-    EXPECT_EQ(device->BeginScene(), D3D_OK);
-    EXPECT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
-    EXPECT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);
-    for (UINT call = 0; call < calls; ++call) EXPECT_EQ(device->DrawPrimitive(type, call * step, count), D3D_OK);
-    EXPECT_EQ(device->EndScene(), D3D_OK);
-    EXPECT_EQ(device->SetStreamSource(0, nullptr, 0, 0), D3D_OK);
-    if (buffer != nullptr) buffer->Release();
+  // The picture of `vertices` drawn in `calls` draws of one scene (DrawInCalls), each of which succeeds.
+  std::vector<std::uint32_t> Drawn(const std::vector<TestVertex>& vertices, D3DPRIMITIVETYPE type, UINT calls,
+                                   UINT count, UINT step) {
+    EXPECT_EQ(DrawInCalls(vertices, type, calls, count, step), D3D_OK);
     return ReadBack();
   }
 };
@@ -260,13 +251,13 @@ TEST_F(ManyLinesTest, LongStripsAndListsDrawEachLineAsAlone) {
   };
   // Without the last pixel, a strip's lines are a list's.
   ASSERT_EQ(device->SetRenderState(D3DRS_LASTPIXEL, FALSE), D3D_OK);
-  const std::vector<std::uint32_t> oneByOne = DrawInCalls(list, D3DPT_LINELIST, Lines, 1, 2);
-  EXPECT_EQ(firstDifference(DrawInCalls(list, D3DPT_LINELIST, 1, Lines, 0), oneByOne), -1);
-  EXPECT_EQ(firstDifference(DrawInCalls(strip, D3DPT_LINESTRIP, 1, Lines, 0), oneByOne), -1);
-  EXPECT_EQ(firstDifference(DrawInCalls(strip, D3DPT_LINESTRIP, Lines, 1, 1), oneByOne), -1);
+  const std::vector<std::uint32_t> oneByOne = Drawn(list, D3DPT_LINELIST, Lines, 1, 2);
+  EXPECT_EQ(firstDifference(Drawn(list, D3DPT_LINELIST, 1, Lines, 0), oneByOne), -1);
+  EXPECT_EQ(firstDifference(Drawn(strip, D3DPT_LINESTRIP, 1, Lines, 0), oneByOne), -1);
+  EXPECT_EQ(firstDifference(Drawn(strip, D3DPT_LINESTRIP, Lines, 1, 1), oneByOne), -1);
   // With it, as one list or line by line.
   ASSERT_EQ(device->SetRenderState(D3DRS_LASTPIXEL, TRUE), D3D_OK);
-  EXPECT_EQ(firstDifference(DrawInCalls(list, D3DPT_LINELIST, 1, Lines, 0), DrawInCalls(list, D3DPT_LINELIST, Lines, 1, 2)),
+  EXPECT_EQ(firstDifference(Drawn(list, D3DPT_LINELIST, 1, Lines, 0), Drawn(list, D3DPT_LINELIST, Lines, 1, 2)),
             -1);
   std::size_t lit = 0;
   for (const std::uint32_t pixel : oneByOne) lit += pixel != Background ? 1 : 0;
