@@ -206,14 +206,16 @@ struct PlacedVertex {
 
 class LineDrawer {
  public:
-  LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat)
+  LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat,
+             RepeatedLines* repeated)
       : target_(target),
         left_(viewport.X),
         top_(viewport.Y),
         halfWidth_(viewport.Width / 2.0),
         halfHeight_(viewport.Height / 2.0),
         lastPixel_(lastPixel),
-        flat_(flat) {}
+        flat_(flat),
+        repeated_(repeated) {}
 
   PlacedVertex Place(const ClipVertex& v) const {
     // Within the planes, |x|, |y| and z are at most w: a finite w makes every coordinate finite. A
@@ -231,8 +233,7 @@ class LineDrawer {
   void Draw(const PlacedVertex& from, const PlacedVertex& to, bool mayDrawLast) const {
     const DWORD endColor = flat_ ? from.clip.packed : to.clip.packed;
     if (from.placed && to.placed) {
-      RasterizeLine(target_, from.pixel, to.pixel, lastPixel_ && mayDrawLast,
-                    LineColors{from.clip.packed, endColor, !flat_});
+      Rasterize(from.pixel, to.pixel, lastPixel_ && mayDrawLast, LineColors{from.clip.packed, endColor, !flat_});
       return;
     }
     ClipVertex a = from.clip;
@@ -242,11 +243,14 @@ class LineDrawer {
     if (!ClipToVolume(&a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
-    const LineColors colors{a.packed, b.packed, !flat_};
-    RasterizeLine(target_, ToPixels<false>(a), ToPixels<false>(b), drawLast, colors);
+    Rasterize(ToPixels<false>(a), ToPixels<false>(b), drawLast, LineColors{a.packed, b.packed, !flat_});
   }
 
  private:
+  void Rasterize(SubpixelPoint start, SubpixelPoint end, bool lastPixel, const LineColors& colors) const {
+    if (!repeated_->Repeats(start, end, lastPixel, colors)) RasterizeLine(target_, start, end, lastPixel, colors);
+  }
+
   // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
   // `Placed`: v lies within the planes (Place), where |x| ≤ w and |y| ≤ w leave x/w and y/w within
   // [−1, 1] as they are divided, and the pixel coordinates at zero or more.
@@ -274,6 +278,7 @@ class LineDrawer {
   double halfHeight_;
   bool lastPixel_;
   bool flat_;
+  RepeatedLines* repeated_;
 };
 
 }  // namespace
@@ -338,8 +343,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     pixels.setBits = 0;
     pixels.merge = &merge;
   }
+  repeatedLines_.Begin(pixels.merge == nullptr);
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
-                          states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
+                          states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT, &repeatedLines_);
   // The vertices are placed a batch at a time, before the batch's lines are drawn. Each vertex's transform
   // and rounding is a chain of steps that wait on one another: placed one after another, the chains of
   // many vertices overlap, which between two calls of the rasteriser they could not (the lines of a frame

@@ -194,6 +194,54 @@ TEST_F(DeviceTest, GouraudShadingBlendsAlongTheLineAndFlatShadingDoesNot) {
   for (std::size_t x = 0; x <= 4; ++x) EXPECT_EQ(pixels[4 * TargetWidth + x], 0xFFFF0000u) << "x = " << x;
 }
 
+// A line given again later in the same draw is drawn as it would be in a draw of its own: over whatever
+// the lines between left there, and blended again. Each list's last line repeats its first; a vertical
+// line crosses the row at (8, 8).
+TEST_F(DeviceTest, ALineGivenAgainInOneDrawIsDrawnAsInADrawOfItsOwn) {
+  constexpr D3DCOLOR Yellow = 0xFFFFFF00u;
+  constexpr D3DCOLOR HalfYellow = 0x80FFFF00u;
+  const auto row = [](D3DCOLOR color) { return std::vector<TestVertex>{AtPixel(2, 8, color), AtPixel(13, 8, color)}; };
+  const auto column = [](D3DCOLOR top, D3DCOLOR bottom) {
+    return std::vector<TestVertex>{AtPixel(8, 2, top), AtPixel(8, 13, bottom)};
+  };
+  const auto joined = [](std::vector<std::vector<TestVertex>> lines) {
+    std::vector<TestVertex> list;
+    for (const auto& line : lines) list.insert(list.end(), line.begin(), line.end());
+    return list;
+  };
+  struct Case {
+    const char* name;
+    std::vector<TestVertex> list;
+    bool blend;
+    bool lastLineShows;  // the picture differs without the repeat
+  };
+  const std::vector<Case> cases = {
+      {"OneColourThroughout", joined({row(Yellow), row(Yellow), column(Yellow, Yellow), row(Yellow)}), false, false},
+      {"AnotherColourBetween", joined({row(Yellow), column(Red, Red), row(Yellow)}), false, true},
+      {"ShadedFromTheSameColourBetween", joined({row(Yellow), column(Yellow, Red), row(Yellow)}), false, true},
+      {"Blended", joined({row(HalfYellow), row(HalfYellow)}), true, true},
+  };
+  for (const Case& repeat : cases) {
+    SCOPED_TRACE(repeat.name);
+    ASSERT_EQ(device->SetRenderState(D3DRS_ALPHABLENDENABLE, repeat.blend ? TRUE : FALSE), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), D3D_OK);
+    const auto lines = static_cast<UINT>(repeat.list.size() / 2);
+    const auto drawn = [&](UINT calls, UINT count) {
+      EXPECT_EQ(DrawInCalls(repeat.list, D3DPT_LINELIST, calls, count, 2), D3D_OK);
+      return ReadBack();
+    };
+    const std::vector<std::uint32_t> lineByLine = drawn(lines, 1);
+    if (repeat.lastLineShows) {
+      EXPECT_NE(drawn(1, lines - 1), lineByLine);
+    }
+    EXPECT_EQ(drawn(1, lines), lineByLine);
+    // A clear then takes back every pixel of the draw, the repeat's among them.
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(LitPixels(), PixelSet{});
+  }
+}
+
 struct StateDefault {
   D3DRENDERSTATETYPE state;
   DWORD value;
