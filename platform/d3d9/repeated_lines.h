@@ -60,7 +60,9 @@ class RepeatedLines {
 
   // The top bits of a multiplicative hash of the four coordinates.
   static std::size_t SlotOf(const Line& line) {
-    const auto mix = [](std::int64_t value, std::uint64_t factor) { return static_cast<std::uint64_t>(value) * factor; };
+    const auto mix = [](std::int64_t value, std::uint64_t factor) {
+      return static_cast<std::uint64_t>(value) * factor;
+    };
     const std::uint64_t hash = mix(line.startX, 0x9E3779B97F4A7C15u) ^ mix(line.startY, 0xC2B2AE3D27D4EB4Fu) ^
                                mix(line.endX, 0x165667B19E3779F9u) ^ mix(line.endY, 0xD6E8FEB86659FD93u);
     return static_cast<std::size_t>(hash >> (64 - SlotBits));
