@@ -28,8 +28,7 @@ class RepeatedLines {
   // change nothing; when not, it is kept as drawn. A line whose slot another took since is drawn again.
   bool Repeats(SubpixelPoint start, SubpixelPoint end, bool lastPixel, const LineColors& colors) {
     if (!oneColour_) return false;
-    const bool solid = !colors.interpolate || colors.start == colors.end;
-    if (!solid || (drawn_ && colors.start != colour_)) {
+    if (!OfOneColor(colors) || (drawn_ && colors.start != colour_)) {
       oneColour_ = false;
       return false;
     }
