@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/user32/retrace_pace.h"
+#include "platform/hosts/sdl/retrace_pace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/failure_report.h"
-#include "platform/user32/headless_display.h"
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/headless_display.h"
+#include "platform/hosts/sdl/window_records.h"
 
 namespace user32_layer {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 namespace user32_layer {
 

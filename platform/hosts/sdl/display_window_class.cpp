@@ -2,7 +2,7 @@
 // window managers and tools (xprop, xdotool search --class) read. SDL names every window after the
 // program, so the property is rewritten for each window before it is first mapped.
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 #if defined(BREVANDIL_HAVE_X11)
 #include <SDL_syswm.h>

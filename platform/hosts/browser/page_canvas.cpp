@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser/page_state.h"
+#include "platform/hosts/browser/page_state.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/user32/point_stretch.h"
 #include "platform/window_bridge.h"

@@ -10,7 +10,7 @@
 
 #include "platform/failure_report.h"
 #include "platform/layer_faults.h"
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 namespace user32_layer {
 

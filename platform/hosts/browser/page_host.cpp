@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/browser/page_state.h"
+#include "platform/hosts/browser/page_state.h"
 
 namespace window_host {
 

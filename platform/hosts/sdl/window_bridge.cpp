@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/user32/point_stretch.h"
-#include "platform/user32/retrace_pace.h"
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/retrace_pace.h"
+#include "platform/hosts/sdl/window_records.h"
 #include "platform/user32/user32_testing.h"
 #include "platform/window_bridge.h"
 

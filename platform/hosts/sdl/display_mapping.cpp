@@ -4,7 +4,7 @@
 // for a bounded time: once the window is mapped SDL finds nothing left to wait for, and if it is not, the
 // program goes on and SDL takes the map from its events whenever it comes.
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 #if defined(BREVANDIL_HAVE_X11)
 #include <SDL_syswm.h>

@@ -1,6 +1,6 @@
 // What the message queue asks of the desktop's display: its windows, their titles, its events.
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 namespace window_host {
 

@@ -1,4 +1,4 @@
-#include "platform/user32/retrace_pace.h"
+#include "platform/hosts/sdl/retrace_pace.h"
 
 namespace retrace_pace {
 

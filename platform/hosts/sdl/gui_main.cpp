@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/browser/page_state.h"
+#include "platform/hosts/browser/page_state.h"
 
 namespace page_layer {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/failure_report.h"
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 #if defined(BREVANDIL_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <SDL_syswm.h>

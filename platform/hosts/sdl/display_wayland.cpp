@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/user32/window_records.h"
+#include "platform/hosts/sdl/window_records.h"
 
 #if defined(BREVANDIL_HAVE_WAYLAND)
 #include <SDL_syswm.h>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/browser/page_state.h"
+#include "platform/hosts/browser/page_state.h"
 #include "platform/layer_faults.h"
 
 namespace page_layer {
