@@ -9,8 +9,6 @@
 // pixel wide, and a frame costs the same on a HiDPI screen. There the browser enlarges the canvas
 // (image-rendering: pixelated keeps it sharp-edged) as it enlarges everything else on the page.
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,160 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/browser/page_library.h"
 #include "platform/hosts/browser/page_state.h"
 #include "platform/kernel32/kernel32.h"
 #include "platform/user32/point_stretch.h"
 #include "platform/window_bridge.h"
-
-// The page's half, in the page's language. Its state lives in Module.brevandilHost; a harness may read
-// `presented` (how many frames the program has presented, shown or not: the n-th is frame n - 1),
-// `shownFrame` (which of them the canvas shows) and `exitCode`; nothing the program does depends on them.
-// clang-format off
-EM_JS(int, brevandil_attach_canvas, (const char* cursor), {
-  const canvas = document.getElementById('canvas');
-  const context = canvas && canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
-  if (!context) return 0;
-  const host = Module.brevandilHost = Module.brevandilHost || {};
-  host.canvas = canvas;
-  host.context = context;
-  host.image = null;
-  host.presented = host.presented || 0;
-  host.events = host.events || 0;
-  host.leaving = host.leaving || false;
-  host.work = {frames: 0, drawMs: 0, presentMs: 0};
-  canvas.style.cursor = UTF8ToString(cursor);
-  if (!host.listening) {
-    host.listening = true;
-    host.wake = null;
-    const noted = () => {
-      host.events++;
-      const wake = host.wake;
-      host.wake = null;
-      if (wake) wake();
-    };
-    window.addEventListener('resize', noted);
-    document.addEventListener('visibilitychange', noted);
-    if (typeof ResizeObserver === 'function') new ResizeObserver(noted).observe(canvas);
-    // Leaving the page closes the window: the program runs on to its end here and now, as the page will
-    // not call it again.
-    window.addEventListener('pagehide', () => {
-      host.leaving = true;
-      noted();
-    });
-  }
-  return 1;
-});
-
-EM_JS(void, brevandil_detach_canvas, (), {
-  const host = Module.brevandilHost;
-  if (host) host.canvas = host.context = host.image = null;
-});
-
-EM_JS(void, brevandil_show_canvas, (int shown), {
-  const host = Module.brevandilHost;
-  if (host && host.canvas) host.canvas.style.visibility = shown ? 'visible' : 'hidden';
-});
-
-EM_JS(void, brevandil_set_title, (const char* title), { document.title = UTF8ToString(title); });
-
-EM_JS(int, brevandil_canvas_width, (), {
-  const host = Module.brevandilHost;
-  return host && host.canvas ? host.canvas.clientWidth : 0;
-});
-
-EM_JS(int, brevandil_canvas_height, (), {
-  const host = Module.brevandilHost;
-  return host && host.canvas ? host.canvas.clientHeight : 0;
-});
-
-EM_JS(int, brevandil_page_hidden, (), { return document.visibilityState === 'hidden' ? 1 : 0; });
-
-EM_JS(int, brevandil_page_leaving, (), {
-  const host = Module.brevandilHost;
-  return host && host.leaving ? 1 : 0;
-});
-
-EM_JS(int, brevandil_page_events, (), {
-  const host = Module.brevandilHost;
-  return host ? host.events : 0;
-});
-
-// RGBA rows, width × height, at `pixels`: the canvas's backing store takes that size and shows them, all
-// of them (`count` 0), only the `count` rectangles (x, y, width, height each) at `areas`, or none (`count`
-// below 0: the canvas shows them already). For a frame (not the class background) the figures of its
-// drawing and presenting are kept.
-EM_JS(void, brevandil_show_frame, (const std::uint8_t* pixels, int width, int height, const int* areas, int count,
-                                   int frame), {
-  const host = Module.brevandilHost;
-  if (!host || !host.canvas) return;
-  const canvas = host.canvas;
-  if (canvas.width !== width) canvas.width = width;
-  if (canvas.height !== height) canvas.height = height;
-  const bytes = width * height * 4;
-  let image = host.image;
-  // The picture is read where the program left it; a grown memory or another buffer makes a new view.
-  if (!image || image.width !== width || image.height !== height || host.imagePixels !== pixels ||
-      image.data.buffer !== HEAPU8.buffer) {
-    image = host.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, bytes), width, height);
-    host.imagePixels = pixels;
-  }
-  if (count === 0) {
-    host.context.putImageData(image, 0, 0);
-  } else if (count > 0) {
-    const area = HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * count);
-    for (let i = 0; i < 4 * count; i += 4) host.context.putImageData(image, 0, 0, area[i], area[i + 1], area[i + 2], area[i + 3]);
-  }
-  if (!frame) return;
-  host.shownFrame = host.presented;
-  const finished = performance.now();
-  host.work.frames++;
-  host.work.drawMs += host.presentingAt - host.drawingFrom;
-  host.work.presentMs += finished - host.presentingAt;
-});
-
-// When the loop found its queue empty: the drawing of a frame begins.
-EM_JS(void, brevandil_note_queue_empty, (), {
-  const host = Module.brevandilHost;
-  if (host) host.drawingFrom = performance.now();
-});
-
-// When the program's frame reached Present: its drawing is done, the presenting begins.
-EM_JS(void, brevandil_note_presenting, (), {
-  const host = Module.brevandilHost;
-  if (host) host.presentingAt = performance.now();
-});
-
-// One more frame presented, whether or not the canvas shows it (a hidden tab shows nothing).
-EM_JS(void, brevandil_note_presented, (), {
-  const host = Module.brevandilHost;
-  if (host) host.presented++;
-});
-
-// Gives the browser its turn until its next animation frame, or until something happens on the page.
-EM_JS(void, brevandil_await_frame, (), {
-  Asyncify.handleSleep(wakeUp => {
-    const host = Module.brevandilHost;
-    if (!host || host.leaving) return wakeUp();
-    let frame = 0;
-    const woken = () => {
-      host.wake = null;
-      cancelAnimationFrame(frame);
-      wakeUp();
-    };
-    host.wake = woken;
-    frame = requestAnimationFrame(woken);
-  });
-});
-
-// Gives the browser its turn until something happens on the page.
-EM_JS(void, brevandil_await_page_event, (), {
-  Asyncify.handleSleep(wakeUp => {
-    const host = Module.brevandilHost;
-    if (!host || host.leaving) return wakeUp();
-    host.wake = wakeUp;
-  });
-});
-// clang-format on
 
 namespace page_layer {
 
