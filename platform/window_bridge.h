@@ -1,10 +1,14 @@
-// How our Direct3D 9 layer reaches the windows of our USER32 layer, without either naming SDL to the other.
+// How our Direct3D 9 layer reaches the windows of our USER32 layer, without either naming the host's
+// display to the other. The device says what it drew; the window's host alone knows what its window shows.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/pixel_view.h"
 #include "platform/win_types.h"
 
 namespace window_bridge {
@@ -12,24 +16,23 @@ namespace window_bridge {
 // The client size of a live window; false (and nothing written) when hwnd is not one.
 bool ClientSize(HWND hwnd, int* width, int* height);
 
-// What a picture changed: the frame numbered `serial` by `source` differs from that source's frame
-// `basedOn` inside `rects` only (`count` of them, within the picture). basedOn 0: no frame to go by, all
-// of it may have changed.
-struct FrameChanges {
-  const void* source = nullptr;
+// A frame for a window: X8R8G8B8 pixels, whose frame `serial` of the device `source` it is, and what
+// changed since that device's frame before it.
+struct Frame {
+  FramePixels pixels;
+  // A number that no other device of the process has had, and the frame's among the device's, from 1.
+  std::uint64_t source = 0;
   std::uint64_t serial = 0;
-  std::uint64_t basedOn = 0;
-  const RECT* rects = nullptr;
-  std::size_t count = 0;
+  // Lists rectangles (within the frame, at most `most`) that hold every pixel that may differ from the
+  // source's frame serial - 1; false when it cannot be told in so few, or at all. Empty: all may differ.
+  std::function<bool(std::size_t most, std::vector<RECT>* rects)> changes;
 };
 
-// Shows 32-bit X8R8G8B8 pixels (rows `pitch` bytes apart) stretched over the window's current client
-// area with point sampling, waiting for the display's retrace first when waitForRetrace is set and the
-// display offers one. When the window shows the frame `changes` is based on, only the changed
-// rectangles need to be taken again; otherwise, all of it. False when hwnd is not a live window or the
-// display refused the picture.
-bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace, const FrameChanges& changes = {});
+// Shows the frame stretched over the window's current client area with point sampling, waiting for the
+// display's retrace first when waitForRetrace is set and the display offers one. The window's host asks
+// for the changes when its window shows the frame before, and takes the whole frame otherwise. False
+// when hwnd is not a live window, the frame is not one, or the display refused it.
+bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace);
 
 // Whether frames can ever be shown in the window: false, with the cause, where the display cannot take
 // them at all (a format or a way of showing that it lacks), as opposed to a frame that fails once.

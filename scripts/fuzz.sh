@@ -2,7 +2,8 @@
 # The fuzzing tier: builds the device fuzzer (preset linux-fuzz, clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, build/linux-fuzz) and runs it, bounded, from the kept corpus
 # (tests/fuzz/corpus) on a scratch copy of it. Any crash, sanitizer finding or broken rule of the harness
-# fails the tier; the input that did it is left in <build>/fuzz-artifacts/.
+# fails the tier; the input that did it is left in <build>/fuzz-artifacts/. Then the picture check runs
+# random histories of drawing and window events for up to 30 s (picture_history_run).
 #
 # Usage: scripts/fuzz.sh [--runs N] [--seconds S] [--jobs J] [--grow]
 #   --runs N      stop after N inputs (200000 unless given)
@@ -30,7 +31,7 @@ done
 started=$(date +%s)
 build=$(realpath -m "${BREVANDIL_FUZZ_BUILD_DIR:-build/linux-fuzz}")
 cmake --preset linux-fuzz -B "$build" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target d3d9_fuzzer
+cmake --build "$build" --parallel "$(nproc)" --target d3d9_fuzzer picture_history_run
 built=$(date +%s)
 
 fuzzer="$build/bin/d3d9_fuzzer"
@@ -57,6 +58,12 @@ if [ "$jobs" -gt 1 ]; then
 else
   "$fuzzer" "${options[@]}" "$work/corpus" 2>&1 | grep -v -e '^#[0-9]' -e '^"' -e 'ecommended dictionary' ||
     status=${PIPESTATUS[0]}
+fi
+# The picture check under the sanitizers: random histories of drawing and window events on the device and
+# the window host, each picture against a naive pair's (tests/user32/picture_history.cpp), for a while.
+if ! SDL_VIDEODRIVER=offscreen "$build/bin/picture_history_run" --seconds "$(( seconds < 30 ? seconds : 30 ))"; then
+  echo "fuzz.sh: a window showed other than its frame; the line above names the history" >&2
+  status=1
 fi
 finished=$(date +%s)
 

@@ -18,6 +18,12 @@ using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
 
+// Devices are told apart by number, not address: a new device may take a gone one's memory.
+std::uint64_t NextDeviceNumber() {
+  static std::uint64_t made = 0;
+  return ++made;
+}
+
 
 constexpr DWORD KnownVertexBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
                                          D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
@@ -57,7 +63,9 @@ Device::Device(const DeviceSetup& setup)
       states_(DefaultRenderStates(false)),
       viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
       scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)},
-      lit_(setup.width, setup.height, Surface::FirstColor) {
+      clearLog_(setup.width, setup.height, Surface::FirstColor),
+      changed_(setup.width, setup.height),
+      number_(NextDeviceNumber()) {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
   CountCreated(ObjectKind::Device);
@@ -68,7 +76,7 @@ Device::~Device() { CountDestroyed(ObjectKind::Device); }
 void Device::NoteBackBufferWrites() {
   if (backBuffer_->Locks() == backBufferLocksSeen_) return;
   backBufferLocksSeen_ = backBuffer_->Locks();
-  lit_.Forget();
+  clearLog_.Forget(&changed_);
 }
 
 void Device::Destroy() {
@@ -235,14 +243,14 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     // All of the target: the device may know that only a few pixels are not that colour already.
     if (left == 0 && top == 0 && static_cast<std::size_t>(right) == pitch &&
         static_cast<UINT>(bottom) == backBuffer_->Height()) {
-      lit_.ClearAll(pixels, color);
+      clearLog_.ClearAll(pixels, color, &changed_);
       return;
     }
     const auto width = static_cast<std::size_t>(right - left);
     for (LONG row = top; row < bottom; ++row) {
       FillPixels(pixels + static_cast<std::size_t>(row) * pitch + static_cast<std::size_t>(left), width, color);
     }
-    lit_.Filled(left, top, right, bottom, color);
+    clearLog_.Filled(left, top, right, bottom, color, &changed_);
   };
 
   if (Count == 0) {
@@ -343,26 +351,22 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
   NoteBackBufferWrites();
 
-  // The back buffer goes to the window as it stands: no copy on our side. With it go the parts that
-  // changed since the last frame the window took, so that the rest need not go again.
-  bool all = false;
-  // Shown at about its own size, a few more pixels cost the display less than more rectangles would.
-  const auto shownPixels = static_cast<std::uint64_t>(clientWidth) * static_cast<std::uint64_t>(clientHeight);
-  const std::uint64_t ownPixels = std::uint64_t{backBuffer_->Width()} * backBuffer_->Height();
-  lit_.Changes(shownPixels > 2 * ownPixels, &changedRects_, &all);
-  const window_bridge::FrameChanges changes{this, ++presentSerial_, all ? 0 : shownSerial_, changedRects_.data(),
-                                            all ? 0 : changedRects_.size()};
-  const bool shown = window_bridge::PresentPixels(window, backBuffer_->Pixels(), static_cast<int>(backBuffer_->Width()),
-                                                  static_cast<int>(backBuffer_->Height()),
-                                                  backBuffer_->Width() * sizeof(std::uint32_t), setup_.waitForRetrace,
-                                                  changes);
-  if (!shown) {
-    lit_.PresentFailed();
-    return D3DERR_DEVICELOST;
-  }
-  lit_.PresentedFrame();
-  shownSerial_ = changes.serial;
-  return D3D_OK;
+  // The back buffer goes to the window as it stands: no copy on our side. The window asks for what
+  // changed since the frame before when it shows that frame; whether or not it does, the next frame's
+  // changes are against this one.
+  const window_bridge::Frame frame{
+      FramePixels{backBuffer_->Pixels(), backBuffer_->Width() * sizeof(std::uint32_t),
+                  static_cast<int>(backBuffer_->Width()), static_cast<int>(backBuffer_->Height())},
+      number_, ++frames_, [this](std::size_t most, std::vector<RECT>* rects) { return ChangedSinceLastFrame(most, rects); }};
+  const bool shown = window_bridge::PresentFrame(window, frame, setup_.waitForRetrace);
+  changed_.Presented(clearLog_.Count());
+  return shown ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+bool Device::ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects) {
+  if (!clearLog_.LogsAll()) return false;
+  changed_.MarkNewLines(clearLog_.Entries(), clearLog_.Count());
+  return changed_.Changes(most, rects);
 }
 
 }  // namespace d3d9_layer

@@ -329,7 +329,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
                      static_cast<int>(viewport_.Y + viewport_.Height),
                      target.SetBits(),
                      nullptr,
-                     lit_.Log()};
+                     clearLog_.Log()};
   if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
     // The viewport lies on the target, so the scissor rectangle needs no other bound.
     pixels.left = static_cast<int>(std::clamp<LONG>(scissor_.left, pixels.left, pixels.right));

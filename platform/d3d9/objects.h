@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/changed_tiles.h"
+#include "platform/d3d9/clear_log.h"
 #include "platform/d3d9/pixel_memory.h"
 #include "platform/d3d9/render_states.h"
 #include "platform/d3d9/repeated_lines.h"
@@ -201,6 +202,8 @@ class Device final : public IDirect3DDevice9 {
   const D3DMATRIX& Transform(std::size_t slot) const { return transforms_[slot]; }
   // Lets go of what the device knew of its back buffer when someone else may have written it.
   void NoteBackBufferWrites();
+  // What changed since the frame presented last, for the window (window_bridge::Frame::changes).
+  bool ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects);
 
   DeviceSetup setup_;
   ULONG references_ = 1;
@@ -212,12 +215,12 @@ class Device final : public IDirect3DDevice9 {
   DWORD fvf_ = 0;
   std::array<Stream, StreamCount> streams_ = {};
   bool inScene_ = false;
-  LitPixels lit_;
+  ClearLog clearLog_;
+  ChangedTiles changed_;  // since the frame presented last
   RepeatedLines repeatedLines_;  // of the draw under way
   std::uint64_t backBufferLocksSeen_ = 0;
-  std::vector<RECT> changedRects_;
-  std::uint64_t presentSerial_ = 0;
-  std::uint64_t shownSerial_ = 0;  // the last frame the window took, 0 before the first
+  std::uint64_t number_;        // no other device of the process has it
+  std::uint64_t frames_ = 0;    // presented so far
 };
 
 }  // namespace d3d9_layer

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/pixel_view.h"
 #include "platform/win_types.h"
 
 namespace point_stretch {
@@ -45,24 +46,21 @@ struct AsTheyAre {
   std::uint32_t operator()(std::uint32_t pixel) const { return pixel; }
 };
 
-// Writes `area` of the target (rows targetPitch pixels apart, targetWidth × targetHeight in all) from the
-// X8R8G8B8 frame (rows `pitch` bytes apart), each pixel passed through `convert`: each target row from the
-// source row under its centre, a target row that repeats the row above it copied from there.
+// Writes `area` of the target from the X8R8G8B8 frame, each pixel passed through `convert`: each target
+// row from the frame's row under its centre, a target row that repeats the row above it copied from there.
 template <typename Convert>
-void StretchInto(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight, const Area& area,
-                 const std::uint32_t* pixels, int width, int height, std::size_t pitch, Convert convert) {
+void StretchInto(const TargetPixels& target, const Area& area, const FramePixels& frame, Convert convert) {
   const auto span = static_cast<std::size_t>(area.width);
-  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
-  const std::vector<int>* columns = width != targetWidth ? &SourceColumns(width, targetWidth) : nullptr;
+  const std::vector<int>* columns = frame.width != target.width ? &SourceColumns(frame.width, target.width) : nullptr;
   int previousSourceRow = -1;
   for (int y = area.y; y < area.y + area.height; ++y) {
-    std::uint32_t* const row = target + static_cast<std::size_t>(y) * targetPitch + static_cast<std::size_t>(area.x);
-    const int sourceRow = height == targetHeight ? y : SourceUnderCentre(y, height, targetHeight);
+    std::uint32_t* const row = target.Row(y) + area.x;
+    const int sourceRow = frame.height == target.height ? y : SourceUnderCentre(y, frame.height, target.height);
     if (sourceRow == previousSourceRow) {
-      std::memcpy(row, row - targetPitch, span * sizeof(std::uint32_t));
+      std::memcpy(row, target.Row(y - 1) + area.x, span * sizeof(std::uint32_t));
       continue;
     }
-    const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(sourceRow) * pitch);
+    const std::uint32_t* const from = frame.Row(sourceRow);
     if (columns == nullptr && std::is_same_v<Convert, AsTheyAre>) {
       std::memcpy(row, from + area.x, span * sizeof(std::uint32_t));
     } else if (columns == nullptr) {
@@ -84,19 +82,18 @@ struct ShownSource {
   int height = 0;
 
   // Without the memory for the copy, nothing is kept, and changes go in row by row.
-  void Keep(const std::uint32_t* frame, int frameWidth, int frameHeight, std::size_t pitch) {
-    const auto rowPixels = static_cast<std::size_t>(frameWidth);
+  void Keep(const FramePixels& frame) {
+    const auto rowPixels = static_cast<std::size_t>(frame.width);
     try {
-      pixels.resize(rowPixels * static_cast<std::size_t>(frameHeight));
+      pixels.resize(rowPixels * static_cast<std::size_t>(frame.height));
     } catch (const std::bad_alloc&) {
       Forget();
       return;
     }
-    width = frameWidth;
-    height = frameHeight;
-    const auto* const bytes = reinterpret_cast<const std::uint8_t*>(frame);
-    for (std::size_t row = 0; row < static_cast<std::size_t>(frameHeight); ++row) {
-      std::memcpy(pixels.data() + row * rowPixels, bytes + row * pitch, rowPixels * sizeof(std::uint32_t));
+    width = frame.width;
+    height = frame.height;
+    for (int row = 0; row < frame.height; ++row) {
+      std::memcpy(pixels.data() + static_cast<std::size_t>(row) * rowPixels, frame.Row(row), rowPixels * sizeof(std::uint32_t));
     }
   }
 
@@ -130,9 +127,12 @@ inline void PrefetchBytes(const std::uint8_t* first, std::size_t count) {
 // caches seldom hold, on a page of its own, and asking for all of them before the first write lets their
 // fetches overlap.
 template <typename Convert>
-RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
-                      const RECT& changed, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                      ShownSource* shown, Convert convert) {
+RECT RestretchChanges(const TargetPixels& target, const RECT& changed, const FramePixels& frame, ShownSource* shown,
+                      Convert convert) {
+  const int width = frame.width;
+  const int height = frame.height;
+  const std::size_t pitch = frame.pitch;
+  const std::size_t targetPitch = target.pitch / sizeof(std::uint32_t);
   struct Block {
     std::uint32_t* first;  // its top left target pixel
     std::size_t columns;
@@ -142,8 +142,8 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
   static std::vector<Block> blocks;
   blocks.clear();
   RECT box{changed.right, changed.bottom, changed.left, changed.top};
-  const std::vector<int>& columns = FirstColumns(width, targetWidth);
-  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(pixels);
+  const std::vector<int>& columns = FirstColumns(width, target.width);
+  const auto* const sourceBytes = reinterpret_cast<const std::uint8_t*>(frame.pixels);
   // The rectangle's rows of the frame and of the copy are asked for before the first is read: each row
   // is a line or two of memory that the caches seldom still hold a frame later, and their fetches overlap.
   const std::size_t firstByte = static_cast<std::size_t>(changed.left) * sizeof(std::uint32_t);
@@ -154,11 +154,11 @@ RECT RestretchChanges(std::uint32_t* target, std::size_t targetPitch, int target
                   rowBytes);
   }
   for (auto y = static_cast<int>(changed.top); y < changed.bottom; ++y) {
-    const int top = FirstTargetFrom(y, height, targetHeight);
-    const auto rows = static_cast<std::size_t>(FirstTargetFrom(y + 1, height, targetHeight) - top);
+    const int top = FirstTargetFrom(y, height, target.height);
+    const auto rows = static_cast<std::size_t>(FirstTargetFrom(y + 1, height, target.height) - top);
     const auto* const from = reinterpret_cast<const std::uint32_t*>(sourceBytes + static_cast<std::size_t>(y) * pitch);
     std::uint32_t* const was = shown->pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::uint32_t* const rowStart = target + static_cast<std::size_t>(top) * targetPitch;
+    std::uint32_t* const rowStart = target.Row(top);
     const auto right = static_cast<std::size_t>(changed.right);
     for (auto x = static_cast<std::size_t>(changed.left); x < right; ++x) {
       // Most pixels of a changed rectangle are as they were shown: four of them pass in one comparison.
@@ -207,25 +207,21 @@ inline bool WorthRestretching(int width, int height, int targetWidth, int target
 // shows, else row by row. Either way `shown`, when it holds that frame, holds the new one afterwards.
 // Returns the part of `changed` whose target pixels may now differ from before, empty when none can.
 template <typename Convert>
-RECT StretchChanged(std::uint32_t* target, std::size_t targetPitch, int targetWidth, int targetHeight,
-                    const RECT& changed, const Area& area, const std::uint32_t* pixels, int width, int height,
-                    std::size_t pitch, ShownSource* shown, Convert convert) {
-  const bool blocks = WorthRestretching(width, height, targetWidth, targetHeight) && shown->Holds(width, height);
-  if (blocks) {
-    return RestretchChanges(target, targetPitch, targetWidth, targetHeight, changed, pixels, width, height, pitch,
-                            shown, convert);
+RECT StretchChanged(const TargetPixels& target, const RECT& changed, const Area& area, const FramePixels& frame,
+                    ShownSource* shown, Convert convert) {
+  if (WorthRestretching(frame.width, frame.height, target.width, target.height) && shown->Holds(frame.width, frame.height)) {
+    return RestretchChanges(target, changed, frame, shown, convert);
   }
-  StretchInto(target, targetPitch, targetWidth, targetHeight, area, pixels, width, height, pitch, convert);
+  StretchInto(target, area, frame, convert);
   shown->Forget();
   return changed;
 }
 
 // After the whole of a frame went into a target: keeps it in `shown` when the next frame's changes would go
 // in block by block, else lets `shown` go.
-inline void KeepShown(ShownSource* shown, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                      int targetWidth, int targetHeight) {
-  if (WorthRestretching(width, height, targetWidth, targetHeight)) {
-    shown->Keep(pixels, width, height, pitch);
+inline void KeepShown(ShownSource* shown, const FramePixels& frame, int targetWidth, int targetHeight) {
+  if (WorthRestretching(frame.width, frame.height, targetWidth, targetHeight)) {
+    shown->Keep(frame);
   } else {
     shown->Forget();
   }

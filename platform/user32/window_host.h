@@ -8,6 +8,7 @@
 
 #include "platform/user32/user32.h"
 #include "platform/user32/window_classes.h"
+#include "platform/window_bridge.h"
 
 namespace window_host {
 
@@ -72,6 +73,14 @@ bool AwaitNewsWhileNothingShows();
 void NoteQueueEmpty();
 // GetMessageW found the queue empty: waits for the host's next event; false when none can ever come.
 bool AwaitEvent();
+
+// The window's frames, for the bridge, which has checked the handle and the frame.
+// The client area's size, 0 × 0 while minimised; false when hwnd is no live window.
+bool ClientAreaSize(HWND hwnd, int* width, int* height);
+// Shows the frame over the client area (window_bridge::PresentFrame).
+bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace);
+// Whether the display can ever show the window's frames; false with the cause.
+bool CanShowFrames(HWND hwnd, std::string* cause);
 
 // Of the queue: a destroyed window's posted messages go with it.
 void DropPostedMessages(HWND hwnd);

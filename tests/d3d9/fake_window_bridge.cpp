@@ -11,12 +11,16 @@ struct FakeWindow {
   std::unique_ptr<HWND__> handle;
   int width;
   int height;
+  // The frame it shows, by its device's number and its own.
+  std::uint64_t source = 0;
+  std::uint64_t serial = 0;
 };
 
 std::vector<FakeWindow> Windows;
 std::vector<fake_bridge::Presentation> Presented;
 bool Refusing = false;
 bool NeverShowing = false;
+std::size_t Budget = 128;
 
 FakeWindow* Find(HWND window) {
   for (FakeWindow& candidate : Windows) {
@@ -30,7 +34,7 @@ FakeWindow* Find(HWND window) {
 namespace fake_bridge {
 
 HWND OpenWindow(int clientWidth, int clientHeight) {
-  Windows.push_back(FakeWindow{std::make_unique<HWND__>(), clientWidth, clientHeight});
+  Windows.push_back(FakeWindow{std::make_unique<HWND__>(), clientWidth, clientHeight, 0, 0});
   return Windows.back().handle.get();
 }
 
@@ -42,12 +46,15 @@ void ResizeWindow(HWND window, int clientWidth, int clientHeight) {
   if (FakeWindow* found = Find(window)) {
     found->width = clientWidth;
     found->height = clientHeight;
+    found->source = found->serial = 0;
   }
 }
 
 void RefusePictures(bool refuse) { Refusing = refuse; }
 
 void NeverShowPictures(bool never) { NeverShowing = never; }
+
+void SetRectangleBudget(std::size_t most) { Budget = most; }
 
 const std::vector<Presentation>& Presentations() { return Presented; }
 
@@ -56,6 +63,7 @@ void Reset() {
   Presented.clear();
   Refusing = false;
   NeverShowing = false;
+  Budget = 128;
 }
 
 }  // namespace fake_bridge
@@ -70,17 +78,28 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
   return true;
 }
 
-bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace, const FrameChanges& changes) {
-  if (Find(hwnd) == nullptr || Refusing) return false;
-  fake_bridge::Presentation presentation{hwnd,           pixels,         width,           height, pitch, waitForRetrace, {},
-                                         changes.source, changes.serial, changes.basedOn, {}};
-  presentation.changed.assign(changes.rects, changes.rects + changes.count);
-  const std::size_t rowPixels = pitch / sizeof(std::uint32_t);
-  for (int row = 0; row < height; ++row) {
-    const std::uint32_t* start = pixels + static_cast<std::size_t>(row) * rowPixels;
-    presentation.picture.insert(presentation.picture.end(), start, start + width);
+// As a window host does: the changes are asked for when the window shows the frame before.
+bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
+  FakeWindow* window = Find(hwnd);
+  if (window == nullptr || frame.pixels.pixels == nullptr || Refusing) {
+    if (window != nullptr) window->source = window->serial = 0;
+    return false;
   }
+  const FramePixels& pixels = frame.pixels;
+  fake_bridge::Presentation presentation{hwnd, pixels.pixels, pixels.width, pixels.height, pixels.pitch, waitForRetrace,
+                                         {}, frame.source, frame.serial, 0, {}};
+  const bool buildsOn = window->source != 0 && window->source == frame.source && window->serial + 1 == frame.serial;
+  if (buildsOn && frame.changes && frame.changes(Budget, &presentation.changed)) {
+    presentation.basedOn = window->serial;
+  } else {
+    presentation.changed.clear();
+  }
+  for (int row = 0; row < pixels.height; ++row) {
+    const std::uint32_t* start = pixels.Row(row);
+    presentation.picture.insert(presentation.picture.end(), start, start + pixels.width);
+  }
+  window->source = frame.source;
+  window->serial = frame.serial;
   Presented.push_back(std::move(presentation));
   return true;
 }

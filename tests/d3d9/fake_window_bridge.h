@@ -18,8 +18,9 @@ struct Presentation {
   std::size_t pitch;
   bool waitForRetrace;
   std::vector<std::uint32_t> picture;  // the pixels as they were when presented, row by row
-  // What the device said had changed: against its frame `basedOn` (0: all of it), inside `changed`.
-  const void* source;
+  // What the device said had changed: against its frame `basedOn` (0: all of it), inside `changed`. The
+  // window asks when it shows the frame before, as a window's host does.
+  std::uint64_t source;
   std::uint64_t serial;
   std::uint64_t basedOn;
   std::vector<RECT> changed;
@@ -32,6 +33,8 @@ void ResizeWindow(HWND window, int clientWidth, int clientHeight);
 void RefusePictures(bool refuse);
 // While set, the display can never show a picture, as one whose format nothing here can write.
 void NeverShowPictures(bool never);
+// How many rectangles the window takes at most before it takes a frame whole (128 unless set).
+void SetRectangleBudget(std::size_t most);
 const std::vector<Presentation>& Presentations();
 // Closes every window and forgets every presentation.
 void Reset();

@@ -19,11 +19,29 @@
 #include <vector>
 
 #include "platform/d3d9/line_raster.h"
-#include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/changed_tiles.h"
+#include "platform/d3d9/clear_log.h"
 
 namespace {
 
-using d3d9_layer::LitPixels;
+using d3d9_layer::ChangedTiles;
+using d3d9_layer::ClearLog;
+
+// The clear's log and the tiles of changes, as a device keeps them.
+struct Lit {
+  Lit(std::uint32_t width, std::uint32_t height, std::uint32_t color) : log(width, height, color), tiles(width, height) {}
+
+  // The rectangles of what changed, at most `most`; false when they name the whole picture.
+  bool Changes(std::size_t most, std::vector<RECT>* rects) {
+    if (!log.LogsAll()) return false;
+    tiles.MarkNewLines(log.Entries(), log.Count());
+    return tiles.Changes(most, rects);
+  }
+  void Presented() { tiles.Presented(log.Count()); }
+
+  ClearLog log;
+  ChangedTiles tiles;
+};
 using d3d9_layer::SubpixelPoint;
 using d3d9_layer::SubpixelScale;
 
@@ -38,19 +56,16 @@ class LitTiles : public ::testing::TestWithParam<LoggedPixel> {};
 
 TEST_P(LitTiles, ALoggedPixelNamesItsOwnTile) {
   const LoggedPixel& pixel = GetParam();
-  LitPixels lit(pixel.width, pixel.height, 0u);
+  Lit lit(pixel.width, pixel.height, 0u);
   std::vector<RECT> rects;
-  bool all = false;
-  lit.Changes(false, &rects, &all);
-  ASSERT_TRUE(all) << "nothing was presented before";
-  lit.PresentedFrame();
+  ASSERT_FALSE(lit.Changes(16, &rects)) << "nothing was presented before";
+  lit.Presented();
 
-  d3d9_layer::LitLog* log = lit.Log();
+  d3d9_layer::LitLog* log = lit.log.Log();
   ASSERT_NE(log, nullptr);
   log->entries[log->count++] = pixel.y * pixel.width + pixel.x;
-  lit.Changes(false, &rects, &all);
-  ASSERT_FALSE(all);
-  constexpr std::uint32_t Side = LitPixels::TileSide;
+  ASSERT_TRUE(lit.Changes(16, &rects));
+  constexpr std::uint32_t Side = ChangedTiles::TileSide;
   const RECT tile{static_cast<LONG>(pixel.x / Side * Side), static_cast<LONG>(pixel.y / Side * Side),
                   static_cast<LONG>(std::min(pixel.x / Side * Side + Side, pixel.width)),
                   static_cast<LONG>(std::min(pixel.y / Side * Side + Side, pixel.height))};
@@ -75,25 +90,23 @@ using Tiles = std::set<std::pair<LONG, LONG>>;
 
 constexpr std::uint32_t Width = 301;
 constexpr std::uint32_t Height = 203;
-constexpr std::uint32_t Lit = 0x00FFFF00u;
+constexpr std::uint32_t LitColor = 0x00FFFF00u;
 
 Tiles TilesLit(const std::vector<std::uint32_t>& pixels) {
   Tiles tiles;
   for (std::uint32_t y = 0; y < Height; ++y) {
     for (std::uint32_t x = 0; x < Width; ++x) {
-      if (pixels[y * Width + x] != 0) tiles.emplace(x / LitPixels::TileSide, y / LitPixels::TileSide);
+      if (pixels[y * Width + x] != 0) tiles.emplace(x / ChangedTiles::TileSide, y / ChangedTiles::TileSide);
     }
   }
   return tiles;
 }
 
 // The tiles that the rectangles of the changes cover; they cover whole tiles, or the buffer's edge.
-std::string TilesNamed(LitPixels* lit, Tiles* tiles) {
+std::string TilesNamed(Lit* lit, Tiles* tiles) {
   std::vector<RECT> rects;
-  bool all = false;
-  lit->Changes(true, &rects, &all);
-  if (all) return "the changes name the whole picture";
-  constexpr auto Side = static_cast<LONG>(LitPixels::TileSide);
+  if (!lit->Changes(128, &rects)) return "the changes name the whole picture";
+  constexpr auto Side = static_cast<LONG>(ChangedTiles::TileSide);
   for (const RECT& rect : rects) {
     for (LONG row = rect.top / Side; row * Side < rect.bottom; ++row) {
       for (LONG column = rect.left / Side; column * Side < rect.right; ++column) tiles->emplace(column, row);
@@ -102,10 +115,10 @@ std::string TilesNamed(LitPixels* lit, Tiles* tiles) {
   return "";
 }
 
-void Draw(LitPixels* lit, std::vector<std::uint32_t>* pixels, SubpixelPoint start, SubpixelPoint end) {
+void Draw(Lit* lit, std::vector<std::uint32_t>* pixels, SubpixelPoint start, SubpixelPoint end) {
   const d3d9_layer::PixelTarget target{pixels->data(), Width, 0, 0, static_cast<int>(Width), static_cast<int>(Height),
-                                       0, nullptr, lit->Log()};
-  d3d9_layer::RasterizeLine(target, start, end, true, {Lit, Lit, false});
+                                       0, nullptr, lit->log.Log()};
+  d3d9_layer::RasterizeLine(target, start, end, true, {LitColor, LitColor, false});
 }
 
 TEST(LitTilesOfLines, ALineNamesExactlyTheTilesOfItsPixels) {
@@ -130,10 +143,10 @@ TEST(LitTilesOfLines, ALineNamesExactlyTheTilesOfItsPixels) {
   }
 
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Width) * Height, 0u);
-  LitPixels lit(Width, Height, 0u);
+  Lit lit(Width, Height, 0u);
   Tiles unused;
   ASSERT_EQ(TilesNamed(&lit, &unused), "the changes name the whole picture") << "nothing was presented before";
-  lit.PresentedFrame();
+  lit.Presented();
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const auto& [start, end] = lines[index];
     Draw(&lit, &pixels, start, end);
@@ -141,18 +154,18 @@ TEST(LitTilesOfLines, ALineNamesExactlyTheTilesOfItsPixels) {
     Tiles presented;
     ASSERT_EQ(TilesNamed(&lit, &presented), "") << "line " << index;
     EXPECT_EQ(presented, expected) << "line " << index << ", presented";
-    lit.PresentedFrame();
+    lit.Presented();
 
     // Cleared after the presentation took it in, then drawn again and cleared before any did.
     const std::string taken[] = {"cleared after presenting", "drawn and cleared unpresented"};
     for (const std::string& how : taken) {
       if (how != taken[0]) Draw(&lit, &pixels, start, end);
-      lit.ClearAll(pixels.data(), 0u);
+      lit.log.ClearAll(pixels.data(), 0u, &lit.tiles);
       EXPECT_EQ(TilesLit(pixels), Tiles{}) << "line " << index << ", " << how << ": the clear left pixels lit";
       Tiles named;
       ASSERT_EQ(TilesNamed(&lit, &named), "") << "line " << index << ", " << how;
       EXPECT_EQ(named, expected) << "line " << index << ", " << how;
-      lit.PresentedFrame();
+      lit.Presented();
     }
   }
 }

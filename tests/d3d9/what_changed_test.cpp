@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/changed_tiles.h"
 #include "platform/testing/layer_testing.h"
 #include "tests/d3d9/device_fixture.h"
 #include "tests/d3d9/fake_window_bridge.h"
@@ -328,9 +328,10 @@ TEST_F(WhatChanged, FramesThatMoveALittleNameLittleWhenStretched) {
   ExpectEveryChangeNamed();
 }
 
-// A dot in every other tile, checkerwise: each tile of them stands apart from the others.
-TEST_F(WhatChanged, AtItsOwnSizeAFrameGoesInFewRectanglesAndEnlargedInAsManyAsItChanged) {
-  constexpr LONG Side = d3d9_layer::LitPixels::TileSide;
+// A dot in every other tile, checkerwise: each tile of them stands apart from the others. The window
+// says how many rectangles it takes: with few, the device joins tiles into larger ones.
+TEST_F(WhatChanged, AFrameGoesInAsFewRectanglesAsTheWindowTakes) {
+  constexpr LONG Side = d3d9_layer::ChangedTiles::TileSide;
   std::vector<TestVertex> dots;
   for (int row = 0; row < Height / Side; ++row) {
     for (int column = 0; column < Width / Side; ++column) {
@@ -340,20 +341,19 @@ TEST_F(WhatChanged, AtItsOwnSizeAFrameGoesInFewRectanglesAndEnlargedInAsManyAsIt
     }
   }
   const auto dotCount = static_cast<UINT>(dots.size() / 2);
-  for (const int scale : {1, 4}) {
-    fake_bridge::ResizeWindow(window, scale * Width, scale * Height);
+  for (const std::size_t budget : {std::size_t{16}, std::size_t{128}}) {
+    fake_bridge::SetRectangleBudget(budget);
     Clear(Background);
     Present();
     Clear(Background);
     Lines(dots, D3DPT_LINELIST, dotCount);
     Present();
     const fake_bridge::Presentation& shown = fake_bridge::Presentations().back();
-    ASSERT_NE(shown.basedOn, 0u) << "at scale " << scale;
-    if (scale == 1) {
-      // Each rectangle costs the display more than the pixels it adds.
-      EXPECT_LE(shown.changed.size(), d3d9_layer::LitPixels::FewChangedRects);
+    ASSERT_NE(shown.basedOn, 0u) << "with " << budget << " rectangles";
+    if (budget < dotCount) {
+      EXPECT_LE(shown.changed.size(), budget);
     } else {
-      // Each pixel is many on the screen: a rectangle for each dot's tile.
+      // A rectangle for each dot's tile.
       EXPECT_EQ(shown.changed.size(), dotCount);
     }
   }

@@ -81,7 +81,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     }
     if (message.message == WM_QUIT) break;
     if (frames) {
-      window_bridge::PresentPixels(window, picture.data(), PictureWidth, PictureHeight, PictureWidth * 4, true);
+      window_bridge::PresentFrame(
+          window, window_bridge::Frame{FramePixels{picture.data(), PictureWidth * 4, PictureWidth, PictureHeight}, 0, 0, {}},
+          true);
     } else {
       GetMessageW(&message, nullptr, 0, 0);  // nothing to draw: wait for the next message
       if (message.message == WM_QUIT) break;

@@ -225,10 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                      return !window_bridge::ClientSize(h, &w, &hh) && w == -5 && hh == -5;
                    },
                    0},
-        HandleCall{"PresentPixels",
+        HandleCall{"PresentFrame",
                    [](HWND h) {
                      const std::uint32_t pixel = 0;
-                     return !window_bridge::PresentPixels(h, &pixel, 1, 1, 4, false);
+                     return !window_bridge::PresentFrame(h, window_bridge::Frame{FramePixels{&pixel, 4, 1, 1}, 0, 0, {}}, false);
                    },
                    0}),
     [](const ::testing::TestParamInfo<HandleCall>& caseInfo) { return std::string(caseInfo.param.what); });

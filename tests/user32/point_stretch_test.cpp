@@ -18,6 +18,12 @@ constexpr int TargetWidth = 59;  // enlarged by 3.7 by 4 in all: blocks of unequ
 constexpr int TargetHeight = 48;
 constexpr std::uint32_t Untouched = 0xDEADBEEFu;
 
+// The frame's pixels, and a target's, as the stretch takes them.
+FramePixels FrameOf(const std::vector<std::uint32_t>& frame) { return FramePixels{frame.data(), Width * 4, Width, Height}; }
+TargetPixels TargetOf(std::vector<std::uint32_t>* target, int width, int height) {
+  return TargetPixels{target->data(), static_cast<std::size_t>(width) * 4, width, height};
+}
+
 std::vector<std::uint32_t> Numbered() {
   std::vector<std::uint32_t> frame(static_cast<std::size_t>(Width * Height));
   for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = 0x00010000u * static_cast<std::uint32_t>(i);
@@ -30,16 +36,15 @@ struct Stretched {
 
   // The whole of `frame`, as a host shows it when it has nothing to build on.
   void ShowWhole(const std::vector<std::uint32_t>& frame) {
-    point_stretch::StretchInto(target.data(), TargetWidth, TargetWidth, TargetHeight,
-                               point_stretch::Area{0, 0, TargetWidth, TargetHeight}, frame.data(), Width, Height,
-                               Width * 4, point_stretch::AsTheyAre{});
-    point_stretch::KeepShown(&shown, frame.data(), Width, Height, Width * 4, TargetWidth, TargetHeight);
+    point_stretch::StretchInto(TargetOf(&target, TargetWidth, TargetHeight),
+                               point_stretch::Area{0, 0, TargetWidth, TargetHeight}, FrameOf(frame), point_stretch::AsTheyAre{});
+    point_stretch::KeepShown(&shown, FrameOf(frame), TargetWidth, TargetHeight);
   }
 
   RECT Change(const std::vector<std::uint32_t>& frame, const RECT& changed) {
     const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, TargetWidth, TargetHeight);
-    return point_stretch::StretchChanged(target.data(), TargetWidth, TargetWidth, TargetHeight, changed, area,
-                                         frame.data(), Width, Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+    return point_stretch::StretchChanged(TargetOf(&target, TargetWidth, TargetHeight), changed, area, FrameOf(frame),
+                                         &shown, point_stretch::AsTheyAre{});
   }
 
   std::uint32_t At(int x, int y) const { return target[static_cast<std::size_t>(y * TargetWidth + x)]; }
@@ -99,17 +104,15 @@ TEST(Restretch, WritesEachBlockExactlyAtEveryEnlargement) {
       const int targetHeight = 4 * Height;
       std::vector<std::uint32_t> target(static_cast<std::size_t>(targetWidth * targetHeight));
       point_stretch::ShownSource shown;
-      point_stretch::StretchInto(target.data(), static_cast<std::size_t>(targetWidth), targetWidth, targetHeight,
-                                 point_stretch::Area{0, 0, targetWidth, targetHeight}, first.data(), Width, Height,
-                                 Width * 4, point_stretch::AsTheyAre{});
-      point_stretch::KeepShown(&shown, first.data(), Width, Height, Width * 4, targetWidth, targetHeight);
+      point_stretch::StretchInto(TargetOf(&target, targetWidth, targetHeight),
+                                 point_stretch::Area{0, 0, targetWidth, targetHeight}, FrameOf(first), point_stretch::AsTheyAre{});
+      point_stretch::KeepShown(&shown, FrameOf(first), targetWidth, targetHeight);
       std::vector<std::uint32_t> second = first;
       for (const auto& [x, y] : moved) second[static_cast<std::size_t>(y * Width + x)] = 0x00FF00FFu;
       std::fill(target.begin(), target.end(), Untouched);
       const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, targetWidth, targetHeight);
-      const RECT written = point_stretch::StretchChanged(target.data(), static_cast<std::size_t>(targetWidth),
-                                                         targetWidth, targetHeight, changed, area, second.data(),
-                                                         Width, Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+      const RECT written = point_stretch::StretchChanged(TargetOf(&target, targetWidth, targetHeight), changed, area,
+                                                         FrameOf(second), &shown, point_stretch::AsTheyAre{});
       const bool lastInside = changed.right > 14;
       EXPECT_EQ(written.left, 1) << targetWidth;
       EXPECT_EQ(written.top, 3) << targetWidth;
@@ -137,8 +140,8 @@ TEST(Restretch, BelowTwiceEachWayTheWholeRectangleGoesInAndIsNamed) {
   std::vector<std::uint32_t> target(static_cast<std::size_t>(24 * 18), Untouched);
   const RECT changed{3, 3, 7, 5};
   const point_stretch::Area area = point_stretch::TargetOf(changed, Width, Height, 24, 18);
-  const RECT written = point_stretch::StretchChanged(target.data(), 24, 24, 18, changed, area, frame.data(), Width,
-                                                     Height, Width * 4, &shown, point_stretch::AsTheyAre{});
+  const RECT written = point_stretch::StretchChanged(TargetOf(&target, 24, 18), changed, area, FrameOf(frame), &shown,
+                                                     point_stretch::AsTheyAre{});
   EXPECT_EQ(written.left, changed.left);
   EXPECT_EQ(written.top, changed.top);
   EXPECT_EQ(written.right, changed.right);

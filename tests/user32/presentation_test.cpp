@@ -13,6 +13,11 @@
 
 namespace {
 
+// Presents `pixels` (width × height, rows `pitch` bytes apart) as a frame that tells nothing of its changes.
+bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch, bool wait) {
+  return window_bridge::PresentFrame(hwnd, window_bridge::Frame{FramePixels{pixels, pitch, width, height}, 0, 0, {}}, wait);
+}
+
 // A picture whose every pixel names its own place: red = column, green = row, blue = a fixed tag.
 std::vector<std::uint32_t> Numbered(int width, int height) {
   std::vector<std::uint32_t> pixels;
@@ -46,9 +51,18 @@ class Presentation : public ::testing::Test {
   }
   void TearDown() override { recording::Reset(); }
 
-  // Presents a 16 × 12 frame with what changed in it since the frame it is based on.
-  bool PresentChanged(const std::vector<std::uint32_t>& frame, const window_bridge::FrameChanges& changes) const {
-    return window_bridge::PresentPixels(hwnd_, frame.data(), 16, 12, 16 * 4, false, changes);
+  // Presents a 16 × 12 frame, the `serial`-th of `source`, whose changes since the frame before lie in
+  // `changed`; the window's asks are counted in asked_, with the rectangles it took at most.
+  bool PresentChanged(const std::vector<std::uint32_t>& frame, std::uint64_t source, std::uint64_t serial,
+                      std::vector<RECT> changed) {
+    const auto changes = [this, changed](std::size_t most, std::vector<RECT>* rects) {
+      ++asked_;
+      most_ = most;
+      *rects = changed;
+      return true;
+    };
+    return window_bridge::PresentFrame(
+        hwnd_, window_bridge::Frame{FramePixels{frame.data(), 16 * 4, 16, 12}, source, serial, changes}, false);
   }
 
   Shown Read() const {
@@ -80,6 +94,8 @@ class Presentation : public ::testing::Test {
   }
 
   HWND hwnd_ = nullptr;
+  int asked_ = 0;
+  std::size_t most_ = 0;
 };
 
 TEST_F(Presentation, TheClassBackgroundShowsUntilTheFirstFrame) {
@@ -93,7 +109,7 @@ TEST_F(Presentation, TheClassBackgroundShowsUntilTheFirstFrame) {
 
 TEST_F(Presentation, AWholeMultipleStretchRepeatsEachSourcePixelExactly) {
   const std::vector<std::uint32_t> source = Numbered(16, 12);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
   const Shown shown = Read();
   ASSERT_EQ(shown.width, 64);
   ASSERT_EQ(shown.height, 48);
@@ -109,7 +125,7 @@ TEST_F(Presentation, AfterAResizeTheFrameCoversTheNewClientAreaPointSampled) {
   const std::vector<std::uint32_t> source = Numbered(16, 12);
   ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER));
   recording::Drain();
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, true));
+  ASSERT_TRUE(PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, true));
   Shown shown = Read();
   ASSERT_EQ(shown.width, 40);
   ASSERT_EQ(shown.height, 30);
@@ -122,7 +138,7 @@ TEST_F(Presentation, AfterAResizeTheFrameCoversTheNewClientAreaPointSampled) {
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 16; ++x) padded[static_cast<std::size_t>(y * 20 + x)] = source[static_cast<std::size_t>(y * 16 + x)];
   }
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, padded.data(), 16, 12, 20 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, padded.data(), 16, 12, 20 * 4, false));
   shown = Read();
   ASSERT_EQ(shown.width, 100);
   ASSERT_EQ(shown.height, 70);
@@ -132,9 +148,9 @@ TEST_F(Presentation, AfterAResizeTheFrameCoversTheNewClientAreaPointSampled) {
 TEST_F(Presentation, ANewBackBufferSizeIsTakenAsItComes) {
   const std::vector<std::uint32_t> small = Numbered(8, 6);
   const std::vector<std::uint32_t> large = Numbered(32, 24);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, small.data(), 8, 6, 8 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, small.data(), 8, 6, 8 * 4, false));
   ExpectPointSampled(Read(), 8, 6);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, large.data(), 32, 24, 32 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, large.data(), 32, 24, 32 * 4, false));
   ExpectPointSampled(Read(), 32, 24);
 }
 
@@ -152,11 +168,11 @@ class RefusedFrames : public Presentation, public ::testing::WithParamInterface<
 
 TEST_P(RefusedFrames, AreRefusedAndLeaveTheLastPictureAlone) {
   const std::vector<std::uint32_t> first = Numbered(16, 12);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, first.data(), 16, 12, 16 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, first.data(), 16, 12, 16 * 4, false));
   const Shown before = Read();
   const BadFrame bad = GetParam();
   const std::vector<std::uint32_t> other(static_cast<std::size_t>(64 * 64), 0xFF00FF00u);
-  EXPECT_FALSE(window_bridge::PresentPixels(hwnd_, bad.nullPixels ? nullptr : other.data(), bad.width, bad.height,
+  EXPECT_FALSE(PresentPixels(hwnd_, bad.nullPixels ? nullptr : other.data(), bad.width, bad.height,
                                             bad.pitch, false));
   EXPECT_EQ(Read().pixels, before.pixels);
 }
@@ -172,32 +188,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Presentation, AMinimisedWindowTakesFramesAndShowsNothing) {
   const std::vector<std::uint32_t> source = Numbered(16, 12);
   ShowWindow(hwnd_, SW_MINIMIZE);
-  EXPECT_TRUE(window_bridge::PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
+  EXPECT_TRUE(PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
   std::vector<std::uint32_t> pixels;
   int width = 0;
   int height = 0;
   EXPECT_FALSE(user32_testing::ReadClientPixels(hwnd_, &pixels, &width, &height));
   ShowWindow(hwnd_, SW_RESTORE);
-  ASSERT_TRUE(window_bridge::PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
+  ASSERT_TRUE(PresentPixels(hwnd_, source.data(), 16, 12, 16 * 4, false));
   ExpectPointSampled(Read(), 16, 12);
 }
 
-// A frame that names what changed since one the window shows takes only those parts in, each to the
-// target pixels whose centres lie over it; a frame based on any other picture goes in whole.
-TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
-  const int source = 0;  // any address names a source
+// A frame that follows the one the window shows takes only its changes in, each to the target pixels
+// whose centres lie over it; the window asks for no more rectangles than are worth their cost.
+TEST_F(Presentation, OnlyTheChangesOfAFrameThatFollowsTheShownOneGoIn) {
   const std::vector<std::uint32_t> before = Numbered(16, 12);
   std::vector<std::uint32_t> after = before;
   for (std::uint32_t& p : after) p = (p & 0xFFFFFF00u) | 0x3Cu;
   const auto tagAt = [](const Shown& shown, int x, int y) { return shown.At(x, y) & 0xFFu; };
 
-  for (const int side : {64, 40}) {  // a whole multiple, and a stretch by 2.5
+  for (const int side : {64, 40, 16}) {  // enlarged four times, by 2.5, and at the frame's own size
     SCOPED_TRACE(side);
     ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, side, side * 3 / 4, SWP_NOMOVE | SWP_NOZORDER));
     recording::Drain();
-    ASSERT_TRUE(PresentChanged(before, window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
-    const RECT changed[] = {{4, 3, 8, 6}, {15, 0, 16, 1}};
-    ASSERT_TRUE(PresentChanged(after, window_bridge::FrameChanges{&source, 2, 1, changed, 2}));
+    asked_ = 0;
+    ASSERT_TRUE(PresentChanged(before, 1, 1, {}));
+    EXPECT_EQ(asked_, 0) << "after a resize the frame goes in whole, unasked";
+    const std::vector<RECT> changed = {{4, 3, 8, 6}, {15, 0, 16, 1}};
+    ASSERT_TRUE(PresentChanged(after, 1, 2, changed));
+    EXPECT_EQ(asked_, 1);
+    EXPECT_EQ(most_, side > 16 ? 128u : 16u);
     const Shown shown = Read();
     ASSERT_EQ(shown.width, side);
     for (int y = 0; y < shown.height; ++y) {
@@ -210,37 +229,62 @@ TEST_F(Presentation, OnlyTheNamedPartsOfAFrameBasedOnTheShownOneGoIn) {
       }
     }
   }
+}
 
-  // Based on a frame the window no longer shows, from another source, or after a resize: all of it.
-  const RECT corner[] = {{0, 0, 1, 1}};
-  const auto presentsWhole = [&](const std::vector<std::uint32_t>& frame, const void* from, std::uint64_t serial,
-                                 std::uint64_t basedOn, std::uint32_t tag) {
-    ASSERT_TRUE(PresentChanged(frame, window_bridge::FrameChanges{from, serial, basedOn, corner, 1}));
-    const Shown shown = Read();
-    for (int y = 0; y < shown.height; ++y) {
-      for (int x = 0; x < shown.width; ++x) ASSERT_EQ(tagAt(shown, x, y), tag) << "at " << x << "," << y;
-    }
+// A frame goes in whole, without asking for its changes, when the window does not show the one before
+// it: that of another device, one that skipped a frame, or after a resize, a minimise or a hide.
+TEST_F(Presentation, AFrameThatDoesNotFollowTheShownOneGoesInWhole) {
+  const std::vector<std::uint32_t> before = Numbered(16, 12);
+  std::vector<std::uint32_t> after = before;
+  for (std::uint32_t& p : after) p = (p & 0xFFFFFF00u) | 0x3Cu;
+  struct Case {
+    const char* what;
+    std::uint64_t source;
+    std::uint64_t serial;
+    void (*between)(HWND);
   };
-  presentsWhole(before, &source, 3, 1, 0x5Au);
-  const int other = 0;
-  presentsWhole(after, &other, 4, 3, 0x3Cu);
-  ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, 50, 30, SWP_NOMOVE | SWP_NOZORDER));
-  recording::Drain();
-  presentsWhole(before, &other, 5, 4, 0x5Au);
-  ExpectPointSampled(Read(), 16, 12);
-  // A frame taken while minimised is not on the surface: the next goes in whole.
-  ShowWindow(hwnd_, SW_MINIMIZE);
-  ASSERT_TRUE(PresentChanged(after, window_bridge::FrameChanges{&other, 6, 5, corner, 1}));
-  ShowWindow(hwnd_, SW_RESTORE);
-  recording::Drain();
-  presentsWhole(after, &other, 7, 6, 0x3Cu);
+  const auto none = [](HWND) {};
+  const Case cases[] = {
+      {"another device", 2, 2, none},
+      {"a frame skipped", 1, 3, none},
+      {"resized away and back", 1, 2,
+       [](HWND hwnd) {
+         SetWindowPos(hwnd, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER);
+         SetWindowPos(hwnd, nullptr, 0, 0, 64, 48, SWP_NOMOVE | SWP_NOZORDER);
+       }},
+      {"minimised and restored", 1, 2,
+       [](HWND hwnd) {
+         ShowWindow(hwnd, SW_MINIMIZE);
+         ShowWindow(hwnd, SW_RESTORE);
+       }},
+      {"hidden and shown", 1, 2,
+       [](HWND hwnd) {
+         ShowWindow(hwnd, SW_HIDE);
+         ShowWindow(hwnd, SW_SHOW);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(PresentChanged(before, 1, 1, {}));
+    c.between(hwnd_);
+    asked_ = 0;
+    ASSERT_TRUE(PresentChanged(after, c.source, c.serial, {{0, 0, 1, 1}}));
+    EXPECT_EQ(asked_, 0);
+    const Shown shown = Read();
+    ASSERT_EQ(shown.width, 64);
+    for (std::uint32_t p : shown.pixels) ASSERT_EQ(p & 0xFFu, 0x3Cu);
+    // A frame that cannot tell its changes goes in whole too.
+    const auto cannotTell = [](std::size_t, std::vector<RECT>*) { return false; };
+    ASSERT_TRUE(window_bridge::PresentFrame(
+        hwnd_, window_bridge::Frame{FramePixels{before.data(), 16 * 4, 16, 12}, c.source, c.serial + 1, cannotTell}, false));
+    for (std::uint32_t p : Read().pixels) ASSERT_EQ(p & 0xFFu, 0x5Au);
+  }
 }
 
 // The named parts of a frame go in whole whatever they hold: a pixel inside them that kept its colour,
 // one that changed, and one that changed back to what the window showed before, at stretches below,
 // at and above twice each way.
 TEST_F(Presentation, TheNamedPartsShowTheNewFrameAtEveryStretch) {
-  const int source = 0;
   const std::vector<std::uint32_t> first = Numbered(16, 12);
   std::vector<std::uint32_t> second = first;
   std::vector<std::uint32_t> third = first;
@@ -250,15 +294,15 @@ TEST_F(Presentation, TheNamedPartsShowTheNewFrameAtEveryStretch) {
   third = second;
   third[3 * 16 + 5] = first[3 * 16 + 5];
   third[4 * 16 + 7] = 0xFF445566u;
-  const RECT changed[] = {{4, 3, 10, 7}};
+  const std::vector<RECT> changed = {{4, 3, 10, 7}};
 
   for (const auto& [width, height] : {std::pair{24, 18}, {32, 24}, {40, 30}, {59, 44}, {64, 48}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER));
     recording::Drain();
-    ASSERT_TRUE(PresentChanged(first, window_bridge::FrameChanges{&source, 1, 0, nullptr, 0}));
-    ASSERT_TRUE(PresentChanged(second, window_bridge::FrameChanges{&source, 2, 1, changed, 1}));
-    ASSERT_TRUE(PresentChanged(third, window_bridge::FrameChanges{&source, 3, 2, changed, 1}));
+    ASSERT_TRUE(PresentChanged(first, 1, 1, {}));
+    ASSERT_TRUE(PresentChanged(second, 1, 2, changed));
+    ASSERT_TRUE(PresentChanged(third, 1, 3, changed));
     const Shown shown = Read();
     ASSERT_EQ(shown.width, width);
     for (int y = 0; y < shown.height; ++y) {

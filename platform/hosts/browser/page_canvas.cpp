@@ -12,40 +12,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/hosts/browser/page_library.h"
 #include "platform/hosts/browser/page_state.h"
 #include "platform/kernel32/kernel32.h"
-#include "platform/user32/point_stretch.h"
+#include "platform/user32/shown_frame.h"
 #include "platform/window_bridge.h"
 
 namespace page_layer {
 
 namespace {
 
-// A back buffer wider or taller than this is a mistake, not a picture.
-constexpr int LargestSide = 16384;
-
 // The window whose client area the canvas is.
 HWND CanvasWindow = nullptr;
-// What the canvas shows, as RGBA rows of the client area's size.
+// What the canvas shows, as RGBA rows of the client area's size, and which frame that is.
 std::vector<std::uint8_t> Shown;
 int ShownWidth = 0;
 int ShownHeight = 0;
-// Which frame of which device the canvas shows, and that frame's own size; none while it shows the class
-// background.
-struct ShownFrameRecord {
-  const void* source = nullptr;
-  std::uint64_t serial = 0;
-  int width = 0;
-  int height = 0;
-};
-ShownFrameRecord ShownFrame;
-// And that frame itself, while the changes of the next go in block by block.
-point_stretch::ShownSource ShownSource;
+shown_frame::ShownFrame ShownFrame;
+// How often the canvas's context was lost or given back when the canvas last took a frame: either blanks it.
+int CanvasLossesSeen = 0;
 int EventsRead = -1;
 // Whether the page's layout of the canvas has been told to its window yet.
 bool LayoutTold = false;
@@ -59,48 +47,26 @@ constexpr std::uint32_t Rgba(std::uint32_t p) {
   return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
-// Whether the canvas shows the frame that `changes` is based on, at the client area's size: then only the
-// changed rectangles need to go again.
-bool ShowsBase(const window_bridge::FrameChanges& changes, int width, int height, int targetWidth, int targetHeight) {
-  return changes.basedOn != 0 && ShownFrame.source == changes.source && ShownFrame.serial == changes.basedOn &&
-         ShownFrame.width == width && ShownFrame.height == height && ShownWidth == targetWidth &&
-         ShownHeight == targetHeight;
-}
-
-// The frame, X8R8G8B8, stretched with point sampling over the canvas's RGBA picture of the client area's
-// size and shown: only its changed rectangles when the canvas shows the frame they are changes to.
-bool ShowStretched(const std::uint32_t* pixels, int width, int height, std::size_t pitch, int targetWidth,
-                   int targetHeight, const window_bridge::FrameChanges& changes) {
+// The frame stretched with point sampling over the canvas's RGBA picture of the client area's size, and
+// shown: only what changed when the canvas shows the frame before it.
+bool ShowStretched(const window_bridge::Frame& frame, int targetWidth, int targetHeight) {
+  const int losses = brevandil_canvas_losses();
+  if (losses != CanvasLossesSeen || targetWidth != ShownWidth || targetHeight != ShownHeight) ShownFrame.Forget();
+  CanvasLossesSeen = losses;
+  Shown.resize(static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight) * 4);
+  ShownWidth = targetWidth;
+  ShownHeight = targetHeight;
+  const TargetPixels target{reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth) * 4,
+                            targetWidth, targetHeight};
+  static std::vector<point_stretch::Area> sent;
   static std::vector<int> areas;
+  bool whole = false;
+  if (!ShownFrame.Take(frame, target, Rgba, &sent, &whole)) return false;
   areas.clear();
-  if (ShowsBase(changes, width, height, targetWidth, targetHeight)) {
-    for (std::size_t index = 0; index < changes.count; ++index) {
-      const RECT& changed = changes.rects[index];
-      if (changed.left < 0 || changed.top < 0 || changed.left >= changed.right || changed.top >= changed.bottom ||
-          changed.right > width || changed.bottom > height) {
-        return false;
-      }
-      const point_stretch::Area area = point_stretch::TargetOf(changed, width, height, targetWidth, targetHeight);
-      if (area.width <= 0 || area.height <= 0) continue;
-      const RECT written = point_stretch::StretchChanged(
-          reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth), targetWidth,
-          targetHeight, changed, area, pixels, width, height, pitch, &ShownSource, Rgba);
-      const point_stretch::Area sent = point_stretch::TargetOf(written, width, height, targetWidth, targetHeight);
-      if (sent.width > 0 && sent.height > 0) areas.insert(areas.end(), {sent.x, sent.y, sent.width, sent.height});
-    }
-    const int count = areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
-    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, areas.data(), count, 1);
-  } else {
-    Shown.resize(static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight) * 4);
-    point_stretch::StretchInto(reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth),
-                               targetWidth, targetHeight, point_stretch::Area{0, 0, targetWidth, targetHeight}, pixels,
-                               width, height, pitch, Rgba);
-    point_stretch::KeepShown(&ShownSource, pixels, width, height, pitch, targetWidth, targetHeight);
-    ShownWidth = targetWidth;
-    ShownHeight = targetHeight;
-    brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, nullptr, 0, 1);
-  }
-  ShownFrame = {changes.source, changes.serial, width, height};
+  for (const point_stretch::Area& area : sent) areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
+  const int count = whole ? 0 : areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
+  brevandil_show_frame(Shown.data(), ShownWidth, ShownHeight, areas.data(), count, 1);
+  ShownFrame.Shown(true);
   return true;
 }
 
@@ -119,8 +85,7 @@ void ShowBackground(const WindowRecord* window, int width, int height) {
   }
   ShownWidth = width;
   ShownHeight = height;
-  ShownFrame = {};
-  ShownSource.Forget();
+  ShownFrame.Forget();
   brevandil_show_frame(Shown.data(), width, height, nullptr, 0, 0);
 }
 
@@ -145,8 +110,7 @@ void DetachCanvas() {
   Shown.clear();
   Shown.shrink_to_fit();
   ShownWidth = ShownHeight = 0;
-  ShownFrame = {};
-  ShownSource.Forget();
+  ShownFrame.Forget();
 }
 
 void ShowCanvas(bool shown) {
@@ -196,35 +160,26 @@ void AwaitPageEvent() {
 
 using namespace page_layer;
 
-namespace window_bridge {
+namespace window_host {
 
-bool ClientSize(HWND hwnd, int* width, int* height) {
+bool ClientAreaSize(HWND hwnd, int* width, int* height) {
   const WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr || width == nullptr || height == nullptr) return false;
+  if (window == nullptr) return false;
   const bool minimized = PlacementOf(window) == Placement::Minimized;
   *width = minimized ? 0 : window->clientWidth;
   *height = minimized ? 0 : window->clientHeight;
   return true;
 }
 
-// The canvas takes any frame as RGBA: only a window that is not there can never show one.
-bool CanShowFrames(HWND hwnd, std::string* cause) {
-  if (LookUpWindow(hwnd) != nullptr) return true;
-  if (cause != nullptr) *cause = "the window is gone";
-  return false;
-}
+// The canvas takes any frame as RGBA.
+bool CanShowFrames(HWND, std::string*) { return true; }
 
-bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch,
-                   bool waitForRetrace, const FrameChanges& changes) {
+bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace) {
   WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > LargestSide ||
-      height > LargestSide || pitch < static_cast<std::size_t>(width) * 4 || pitch % 4 != 0 ||
-      pitch > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return false;
-  }
+  if (window == nullptr) return false;
   if (Showing(window) && window->clientWidth > 0 && window->clientHeight > 0) {
     brevandil_note_presenting();
-    if (!ShowStretched(pixels, width, height, pitch, window->clientWidth, window->clientHeight, changes)) return false;
+    if (!ShowStretched(frame, window->clientWidth, window->clientHeight)) return false;
   }
   brevandil_note_presented();
   // The browser's turn: until its next animation frame (one frame a display refresh), or, for an
@@ -238,6 +193,4 @@ bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height
   return true;
 }
 
-int LiveWindows() { return LiveWindowCount(); }
-
-}  // namespace window_bridge
+}  // namespace window_host

@@ -16,6 +16,7 @@ int brevandil_canvas_height();
 int brevandil_page_hidden();
 int brevandil_page_leaving();
 int brevandil_page_events();
+int brevandil_canvas_losses();
 
 // Frames and their figures.
 void brevandil_show_frame(const std::uint8_t* pixels, int width, int height, const int* areas, int count, int frame);

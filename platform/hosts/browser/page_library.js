@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     host.image = null;
     host.presented = host.presented || 0;
     host.events = host.events || 0;
+    host.canvasLosses = host.canvasLosses || 0;
     host.leaving = host.leaving || false;
     host.work = {frames: 0, drawMs: 0, presentMs: 0};
     canvas.style.cursor = UTF8ToString(cursor);
@@ -32,6 +33,8 @@ mergeInto(LibraryManager.library, {
         if (wake) wake();
       };
       window.addEventListener('resize', noted);
+      // A lost 2D context blanks the canvas, and a restored one starts blank: the next frame goes whole.
+      for (const event of ['contextlost', 'contextrestored']) canvas.addEventListener(event, () => host.canvasLosses++);
       document.addEventListener('visibilitychange', noted);
       if (typeof ResizeObserver === 'function') new ResizeObserver(noted).observe(canvas);
       // Leaving the page closes the window: the program runs on to its end here and now, as the page will
@@ -75,6 +78,11 @@ mergeInto(LibraryManager.library, {
   brevandil_page_leaving: function() {
     const host = Module.brevandilHost;
     return host && host.leaving ? 1 : 0;
+  },
+
+  brevandil_canvas_losses: function() {
+    const host = Module.brevandilHost;
+    return host ? host.canvasLosses : 0;
   },
 
   brevandil_page_events: function() {

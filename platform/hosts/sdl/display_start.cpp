@@ -113,6 +113,7 @@ bool StartDisplay() {
     return false;
   }
   Started = true;
+  WatchFrameEvents();
   return true;
 }
 

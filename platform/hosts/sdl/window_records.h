@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user32/point_stretch.h"
+#include "platform/user32/shown_frame.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
 #include "platform/user32/window_host.h"
@@ -36,19 +36,8 @@ struct FrameExtents {
 struct WindowRecord : window_host::CommonRecord {
   SDL_Window* sdlWindow = nullptr;
   Uint32 sdlId = 0;
-  // The last frame presented went into the window's surface, these pixels of this size; a resize makes a
-  // new surface.
-  bool framePresented = false;
-  const void* frameSurfacePixels = nullptr;
-  int frameSurfaceWidth = 0;
-  int frameSurfaceHeight = 0;
-  // Which frame it was: its source's number for it, and its size before stretching.
-  const void* frameSource = nullptr;
-  std::uint64_t frameSerial = 0;
-  int frameWidth = 0;
-  int frameHeight = 0;
-  // And the frame itself, while the changes of the next go into the surface block by block.
-  point_stretch::ShownSource frameShown;
+  // What the window's surface shows; only this host's code for the surface changes it.
+  shown_frame::ShownFrame shown;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
@@ -136,6 +125,9 @@ void FitToRequestedOuter(WindowRecord* window);
 
 // Painting: the last frame, or the class background before the first frame.
 void Repaint(WindowRecord* window);
+// From when the display starts: SDL's news of a window whose surface it remade or whose picture the screen
+// may have lost reaches that window's record as SDL hears it, whoever pumps its events.
+void WatchFrameEvents();
 void ReleaseDisplayResources(WindowRecord* window);
 void ApplyClassCursor(const WindowRecord* window);
 

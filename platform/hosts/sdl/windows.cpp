@@ -120,6 +120,7 @@ void MakeHidden(HWND hwnd) {
   }
   window->mapOutstanding = false;
   window->visible = false;
+  window->shown.NextWhole();
 }
 
 void PlaceAs(HWND hwnd, Placement placement) {
@@ -127,6 +128,8 @@ void PlaceAs(HWND hwnd, Placement placement) {
   if (window == nullptr || window->placement == placement) return;
   const Placement before = window->placement;
   window->placement = placement;
+  // Minimised, restored or maximised, the screen shows the window anew.
+  window->shown.NextWhole();
   switch (placement) {
     case Placement::Minimized:
       SDL_MinimizeWindow(window->sdlWindow);

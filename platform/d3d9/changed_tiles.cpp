@@ -1,52 +1,17 @@
-#include "platform/d3d9/lit_pixels.h"
+#include "platform/d3d9/changed_tiles.h"
 
 #include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <cwchar>
+
+#include "platform/d3d9/lit_log.h"
 
 namespace d3d9_layer {
 
 namespace {
 
-// The log starts small and grows, up to this, each time a frame overflowed it: past about a quarter of
-// the buffer, writing every pixel in order costs no more than writing the logged ones at random.
-constexpr std::size_t FirstLogCapacity = 16384;
-constexpr std::size_t LargestLogCapacity = std::size_t{1} << 20;
 constexpr int RowShift = 42;
-
-}  // namespace
-
-// wchar_t is 32 bits wide here, and the C library's wide fill as fast as its byte fill.
-void FillPixels(std::uint32_t* pixels, std::size_t count, std::uint32_t color) {
-  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-  std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(color), count);
-}
-
-LitPixels::LitPixels(std::uint32_t width, std::uint32_t height, std::uint32_t color)
-    : width_(width),
-      height_(height),
-      pitch_(width),
-      rowMultiplier_(width > 0 ? ((std::uint64_t{1} << RowShift) + width - 1) / width : 0),
-      color_(color),
-      entries_(FirstLogCapacity),
-      log_{entries_.data(), 0, entries_.size(), false},
-      tilesWide_((width + TileSide - 1) / TileSide),
-      tilesHigh_((height + TileSide - 1) / TileSide),
-      tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
-      tileWords_((tilesWide_ + 63) / 64),
-      tileBits_(tileWords_ * tilesHigh_, 0),
-      litTiles_(tiles_.size(), 0),
-      rows_(height) {
-  // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
-  assert(width <= 16384 && height <= 16384);
-  for (std::uint32_t row = 0; row < height; ++row) {
-    rows_[row] = RowStart{static_cast<std::uint32_t>(row * pitch_), row / TileSide * tilesWide_};
-  }
-}
-
-namespace {
 
 // The tile of a logged pixel, from its offset. The row is the offset's quotient by the pitch p, taken as
 // offset · M >> 42 with M = ⌈2^42 / p⌉ = (2^42 + e) / p, 0 ≤ e < p: the product exceeds 2^42 · offset / p
@@ -55,12 +20,12 @@ namespace {
 // its first tile, come from a table: one multiplication a pixel, not three.
 struct TileFinder {
   std::uint64_t rowMultiplier;
-  const LitPixels::RowStart* rows;
+  const ChangedTiles::RowStart* rows;
   std::size_t tilesWide;
 
   std::size_t operator()(std::uint32_t entry) const {
-    const LitPixels::RowStart& row = rows[entry * rowMultiplier >> RowShift];
-    return row.tile + (entry - row.offset) / LitPixels::TileSide;
+    const ChangedTiles::RowStart& row = rows[entry * rowMultiplier >> RowShift];
+    return row.tile + (entry - row.offset) / ChangedTiles::TileSide;
   }
 
   // Calls mark(tile) for every tile that a run's pixels lie in, without walking the run: band by band of
@@ -69,7 +34,7 @@ struct TileFinder {
   // strip's pixel, in that of its last, and in no other (at most TileSide − 1 moves cross one border).
   template <typename Mark>
   void ForEachTileOf(const LoggedRun& logged, Mark&& mark) const {
-    constexpr std::uint64_t Side = LitPixels::TileSide;
+    constexpr std::uint64_t Side = ChangedTiles::TileSide;
     const auto first = static_cast<std::uint32_t>(logged.run.offset);
     const std::uint64_t row = first * rowMultiplier >> RowShift;
     const std::uint64_t column = first - rows[row].offset;
@@ -114,93 +79,48 @@ std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint3
 
 }  // namespace
 
-void LitPixels::TouchLogged() {
-  // From the first logged pixel whose tile litTiles_ does not hold yet. A presentation of the whole
-  // picture marks no tiles, so the pixels it showed are marked with the next one, which does no harm. In
-  // locals: a store into the tiles may alias the members, and the compiler would read every one of them
-  // again after each one, a stall per pixel.
-  std::uint8_t* const tiles = tiles_.data();
-  std::uint8_t* const litTiles = litTiles_.data();
-  const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
-  const auto mark = [&](std::size_t tile) {
-    tiles[tile] = 1;
-    litTiles[tile] = 1;
-  };
-  ForEachLogged(
-      entries_.data() + litTouched_, entries_.data() + log_.count, [&](std::uint32_t lit) { mark(tileOf(lit)); },
-      [&](const LoggedRun& logged) { tileOf.ForEachTileOf(logged, mark); });
-  litTouched_ = log_.count;
-}
-
-void LitPixels::ClearAll(std::uint32_t* pixels, std::uint32_t color) {
-  if (known_ && !log_.overflowed && color == color_) {
-    // Every logged pixel changes back now, whenever it was lit. The tiles of those that a presentation
-    // took in are marked already; the rest are marked as they are written.
-    const std::uint32_t* const first = entries_.data();
-    const std::uint32_t* const marked = first + litTouched_;
-    std::uint8_t* const tiles = tiles_.data();
-    const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
-    const auto clear = [pixels, color](std::uint32_t lit) { pixels[lit] = color; };
-    const auto mark = [tiles](std::size_t tile) { tiles[tile] = 1; };
-    ForEachLoggedPixel(first, marked, clear);
-    ForEachLogged(
-        marked, first + log_.count,
-        [&](std::uint32_t lit) {
-          clear(lit);
-          mark(tileOf(lit));
-        },
-        [&](const LoggedRun& logged) {
-          ForEachPixelOf(logged, clear);
-          tileOf.ForEachTileOf(logged, mark);
-        });
-    if (litTouched_ > 0) {
-      const std::uint8_t* const litTiles = litTiles_.data();
-      const std::size_t count = tiles_.size();
-      for (std::size_t tile = 0; tile < count; ++tile) tiles[tile] |= litTiles[tile];
-    }
-  } else {
-    FillPixels(pixels, pitch_ * height_, color);
-    TouchAll();
-    if (log_.overflowed && entries_.size() < LargestLogCapacity) {
-      entries_.assign(std::min(entries_.size() * 4, LargestLogCapacity), 0);
-      log_.entries = entries_.data();
-      log_.capacity = entries_.size();
-    }
+ChangedTiles::ChangedTiles(std::uint32_t width, std::uint32_t height)
+    : width_(width),
+      height_(height),
+      rowMultiplier_(width > 0 ? ((std::uint64_t{1} << RowShift) + width - 1) / width : 0),
+      rows_(height),
+      tilesWide_((width + TileSide - 1) / TileSide),
+      tilesHigh_((height + TileSide - 1) / TileSide),
+      tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
+      tileWords_((tilesWide_ + 63) / 64),
+      tileBits_(tileWords_ * tilesHigh_, 0) {
+  // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
+  assert(width <= 16384 && height <= 16384);
+  for (std::uint32_t row = 0; row < height; ++row) {
+    rows_[row] = RowStart{row * width, row / TileSide * tilesWide_};
   }
-  known_ = true;
-  color_ = color;
-  log_.count = 0;
-  log_.overflowed = false;
-  if (litTouched_ > 0) std::fill(litTiles_.begin(), litTiles_.end(), std::uint8_t{0});
-  litTouched_ = 0;
 }
 
-void LitPixels::Filled(long left, long top, long right, long bottom, std::uint32_t color) {
+void ChangedTiles::MarkRect(long left, long top, long right, long bottom) {
   if (left >= right || top >= bottom) return;
-  if (known_ && color == color_) {
-    // Still that colour but for logged pixels: a logged pixel in the rectangle is written back in vain.
-    // The rectangle lies on the target: no side is negative.
-    const auto first = static_cast<std::size_t>(left) / TileSide;
-    const auto last = static_cast<std::size_t>(right - 1) / TileSide;
-    for (auto row = static_cast<std::size_t>(top) / TileSide; row <= static_cast<std::size_t>(bottom - 1) / TileSide; ++row) {
-      std::uint8_t* tile = tiles_.data() + row * tilesWide_;
-      std::fill(tile + first, tile + last + 1, std::uint8_t{1});
-    }
-    return;
+  const auto first = static_cast<std::size_t>(left) / TileSide;
+  const auto last = static_cast<std::size_t>(right - 1) / TileSide;
+  for (auto row = static_cast<std::size_t>(top) / TileSide; row <= static_cast<std::size_t>(bottom - 1) / TileSide; ++row) {
+    std::uint8_t* tile = tiles_.data() + row * tilesWide_;
+    std::fill(tile + first, tile + last + 1, std::uint8_t{1});
   }
-  Forget();
 }
 
-void LitPixels::Forget() {
-  known_ = false;
-  TouchAll();
+void ChangedTiles::MarkLogged(const std::uint32_t* first, const std::uint32_t* last) {
+  if (all_) return;
+  // In locals: a store into the tiles may alias the members, and the compiler would read every one of
+  // them again after each one, a stall per pixel.
+  std::uint8_t* const tiles = tiles_.data();
+  const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
+  const auto mark = [tiles](std::size_t tile) { tiles[tile] = 1; };
+  ForEachLogged(
+      first, last, [&](std::uint32_t lit) { mark(tileOf(lit)); },
+      [&](const LoggedRun& logged) { tileOf.ForEachTileOf(logged, mark); });
 }
 
-void LitPixels::Changes(bool enlarged, std::vector<RECT>* rects, bool* all) {
+bool ChangedTiles::Changes(std::size_t most, std::vector<RECT>* rects) {
   rects->clear();
-  *all = allTouched_ || !known_ || log_.overflowed;
-  if (*all) return;
-  TouchLogged();
+  if (all_) return false;
   // Runs of touched tiles along each band of tile rows; a run under one of the same columns in the band
   // above grows that rectangle. With too many rectangles, the bands are made twice as tall and the runs
   // taken again; one band over everything with too many runs still is presented whole.
@@ -213,7 +133,6 @@ void LitPixels::Changes(bool enlarged, std::vector<RECT>* rects, bool* all) {
     for (; column + 8 <= tilesWide_; column += 8) words[column / 64] |= EightTileBits(tile + column) << (column % 64);
     for (; column < tilesWide_; ++column) words[column / 64] |= std::uint64_t{tile[column]} << (column % 64);
   }
-  const std::size_t most = enlarged ? MaxChangedRects : FewChangedRects;
   std::vector<std::uint64_t> band(tileWords_);
   std::vector<std::size_t> open;  // the rectangles that reach the bottom of the band above
   std::vector<std::size_t> reaching;
@@ -248,16 +167,17 @@ void LitPixels::Changes(bool enlarged, std::vector<RECT>* rects, bool* all) {
       }
       open.swap(reaching);
     }
-    if (rects->size() <= most) return;
+    if (rects->size() <= most) return true;
     if (bandRows >= tilesHigh_) break;
   }
   rects->clear();
-  *all = true;
+  return false;
 }
 
-void LitPixels::PresentedFrame() {
+void ChangedTiles::Presented(std::size_t logCount) {
   std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{0});
-  allTouched_ = false;
+  all_ = false;
+  linesMarked_ = logCount;
 }
 
 }  // namespace d3d9_layer

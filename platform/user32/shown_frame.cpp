@@ -1,0 +1,24 @@
+#include "platform/user32/shown_frame.h"
+
+namespace shown_frame {
+
+std::size_t RectangleBudget(int frameWidth, int frameHeight, int targetWidth, int targetHeight) {
+  const auto shown = static_cast<std::uint64_t>(targetWidth) * static_cast<std::uint64_t>(targetHeight);
+  const auto own = static_cast<std::uint64_t>(frameWidth) * static_cast<std::uint64_t>(frameHeight);
+  return shown > 2 * own ? 128 : 16;
+}
+
+void ShownFrame::Forget() {
+  holds_ = false;
+  screenShows_ = false;
+  copy_.Forget();
+}
+
+// The picture holds this source's frame before this one, at the same sizes, and the screen shows it.
+bool ShownFrame::BuildsOn(const window_bridge::Frame& frame, const TargetPixels& target) const {
+  return holds_ && screenShows_ && frame.source != 0 && frame.source == source_ && frame.serial == serial_ + 1 &&
+         frame.pixels.width == frameWidth_ && frame.pixels.height == frameHeight_ && target.width == targetWidth_ &&
+         target.height == targetHeight_;
+}
+
+}  // namespace shown_frame

@@ -1,0 +1,45 @@
+// The bridge's calls, checked once here for every host: the host shows what passes.
+
+#include "platform/window_bridge.h"
+
+#include <limits>
+
+#include "platform/user32/window_host.h"
+
+namespace window_bridge {
+
+namespace {
+
+// A frame wider or taller than this is a mistake, not a picture.
+constexpr int LargestSide = 16384;
+
+bool IsFrame(const FramePixels& pixels) {
+  return pixels.pixels != nullptr && pixels.width > 0 && pixels.height > 0 && pixels.width <= LargestSide &&
+         pixels.height <= LargestSide && pixels.pitch >= static_cast<std::size_t>(pixels.width) * 4 &&
+         pixels.pitch % 4 == 0 && pixels.pitch <= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
+
+}  // namespace
+
+bool ClientSize(HWND hwnd, int* width, int* height) {
+  if (width == nullptr || height == nullptr) return false;
+  return window_host::ClientAreaSize(hwnd, width, height);
+}
+
+bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
+  if (window_host::LookUp(hwnd) == nullptr || !IsFrame(frame.pixels)) return false;
+  return window_host::ShowFrame(hwnd, frame, waitForRetrace);
+}
+
+bool CanShowFrames(HWND hwnd, std::string* cause) {
+  std::string ignored;
+  if (window_host::LookUp(hwnd) == nullptr) {
+    (cause != nullptr ? *cause : ignored) = "the window is gone";
+    return false;
+  }
+  return window_host::CanShowFrames(hwnd, cause != nullptr ? cause : &ignored);
+}
+
+int LiveWindows() { return window_host::LiveWindowCount(); }
+
+}  // namespace window_bridge
