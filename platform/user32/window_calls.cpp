@@ -1,11 +1,26 @@
-// The window calls that come down to other calls and messages, the same on every host of the window layer.
+// The window calls that come down to the window's record, other calls and messages.
 
 #include "platform/user32/window_host.h"
 #include "platform/windows_api.h"
 
+using window_host::CommonRecord;
 using window_host::LookUp;
 
 BOOL WINAPI IsWindow(HWND hWnd) { return LookUp(hWnd) != nullptr ? TRUE : FALSE; }
+
+BOOL WINAPI IsWindowVisible(HWND hWnd) {
+  const CommonRecord* window = LookUp(hWnd);
+  return window != nullptr && window->visible ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND hWnd) {
+  if (LookUp(hWnd) == nullptr) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  // Nothing waits to be painted: each host shows a window's last picture again whenever it is uncovered.
+  return TRUE;
+}
 
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
   return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,

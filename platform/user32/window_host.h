@@ -1,5 +1,7 @@
-// The windows as the message queue and the default window procedure see them, whichever host shows them
-// (the desktop's display through SDL, or the browser page), and what the queue asks of that host.
+// The windows as the layer's calls keep them, whichever host shows them (the desktop's display through SDL,
+// or the browser page), and the small interface through which those calls ask the host. Every Win32 call
+// lives once in this folder: it checks its arguments, keeps the window's state and sends its messages, and
+// asks the host only for what its display has to do.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,16 @@
 
 namespace window_host {
 
+enum class Placement { Restored, Minimized, Maximized };
+
+// The frame that the display draws around the client area (none where it draws none).
+struct FrameExtents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // What every host keeps of a window: the start of its own record.
 struct CommonRecord {
   virtual ~CommonRecord() = default;
@@ -23,10 +35,18 @@ struct CommonRecord {
   DWORD exStyle = 0;
   std::wstring title;
   bool visible = false;
+  bool everShown = false;
   bool destroying = false;  // on its way out: its procedure hears of it once
+  Placement placement = Placement::Restored;
+  // The client area in screen coordinates while not minimised, and the frame around it, as the host last
+  // read them from its display (the host has no screen to place on: 0, 0).
+  int clientX = 0;
+  int clientY = 0;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  FrameExtents frame;
 
-  // What the procedure was last told, so that each change is told once (its place stays 0, 0 where the
-  // host has no screen to place it on).
+  // What the procedure was last told, so that each change is told once.
   bool placementTold = false;
   int toldKind = 0;
   int toldWidth = 0;
@@ -47,23 +67,43 @@ int LiveWindowCount();
 // Drops the window's posted messages and its record, its class counting one window fewer.
 void Remove(HWND hwnd);
 
-// The steps of a window's life that are the same on every host.
-// The checks before anything is made: a registered class, a top-level style, a live owner (accepted and
-// not otherwise used). The class, or nullptr with the last error set.
-window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, DWORD style, HWND owner);
-// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
-bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation);
-// As Windows does, the procedure hears the size and place of the new window's client area before anything
-// else; false when it destroyed the window meanwhile.
-bool TellFirstPlacement(HWND hwnd, int x, int y, int width, int height);
+// Of the layer, for the host: the display changed the window's place, size or placement (the host has
+// updated the record); the procedure hears what changed since it was last told (WM_WINDOWPOSCHANGED, and
+// through DefWindowProcW WM_MOVE and WM_SIZE). `always` tells the size and place even when unchanged.
+void TellPlacement(HWND hwnd, bool always);
 
-// Of the host.
-// A destroyed window's picture leaves the screen, before its procedure hears of its end.
-void HideBeforeDestruction(CommonRecord* window);
-// Releases what the host holds for the window, and then its record (with Remove).
-void ReleaseWindow(HWND hwnd);
+// Of the host: what each host's display does for the layer's calls.
+
+// What CreateWindowExW asks the host for: the new window's handle and class, and the outer rectangle as
+// given (CW_USEDEFAULT included).
+struct WindowRequest {
+  HWND handle = nullptr;
+  window_classes::ClassRecord* windowClass = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+// A record of the host's kind with its hidden display window made, its client area and frame filled in;
+// nullptr with the last error set when the host has no room or its display refused.
+std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request);
+// The window's outer rectangle in screen coordinates, as the display has it.
+RECT OuterRect(const CommonRecord* window);
+// Shows the window on its display (its record says visible already); `first` on its first show ever.
+void ShowOnDisplay(CommonRecord* window, bool first);
+// Takes the window off its display (its record says hidden already).
+void HideFromDisplay(CommonRecord* window);
+// Puts the window in the placement its record now holds, coming from `before`, and reads back its client
+// area; the host may settle on another placement where its display has not got that one.
+void PlaceOnDisplay(CommonRecord* window, Placement before);
+// Moves and sizes the outer rectangle as far as the display lets it, and reads back the client area.
+void MoveOnDisplay(CommonRecord* window, const RECT& outer, bool move, bool size);
 // The window's title changed: the host shows the new one.
 void ShowTitle(const CommonRecord* window);
+// Releases what the host holds for the window, and then its record (with Remove).
+void ReleaseWindow(HWND hwnd);
 // What the host has to say reaches the windows: size changes are sent on the spot, a close is posted.
 void PumpEvents();
 // The queue was found empty by PeekMessageW: the host may first wait for news and pump it (true), where

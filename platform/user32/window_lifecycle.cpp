@@ -1,10 +1,15 @@
-// The steps of a window's creation and end that are the same on every host of the window layer.
+// A window's creation and end: the checks, the record, the messages its procedure hears. The host makes
+// and releases what shows it.
 
 #include "platform/user32/window_host.h"
 #include "platform/windows_api.h"
 
 namespace window_host {
 
+namespace {
+
+// The checks before anything is made: a registered class, a top-level style, a live owner (accepted and
+// not otherwise used). The class, or nullptr with the last error set.
 window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, DWORD style, HWND owner) {
   window_classes::ClassRecord* windowClass = window_classes::LookUpClass(className, module);
   if (windowClass == nullptr) {
@@ -23,6 +28,7 @@ window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, 
   return windowClass;
 }
 
+// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
 bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
   const LPARAM creationParam = reinterpret_cast<LPARAM>(creation);
   if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
@@ -41,24 +47,64 @@ bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
   return LookUp(hwnd) != nullptr;
 }
 
-bool TellFirstPlacement(HWND hwnd, int x, int y, int width, int height) {
+// As Windows does, the procedure hears the size and place of the new window's client area before anything
+// else; false when it destroyed the window meanwhile.
+bool TellFirstPlacement(HWND hwnd) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return false;
   window->placementTold = true;
   window->toldKind = SIZE_RESTORED;
-  window->toldWidth = width;
-  window->toldHeight = height;
-  window->toldX = x;
-  window->toldY = y;
-  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-  if (LookUp(hwnd) == nullptr) return false;
-  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+  window->toldWidth = window->clientWidth;
+  window->toldHeight = window->clientHeight;
+  window->toldX = window->clientX;
+  window->toldY = window->clientY;
+  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
+  window = LookUp(hwnd);
+  if (window == nullptr) return false;
+  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
   return LookUp(hwnd) != nullptr;
 }
+
+}  // namespace
 
 }  // namespace window_host
 
 using namespace window_host;
+
+HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                            int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                            LPVOID lpParam) {
+  window_classes::ClassRecord* windowClass = CheckCreation(lpClassName, hInstance, dwStyle, hWndParent);
+  if (windowClass == nullptr) return nullptr;
+  const HWND hwnd = NewHandle();
+  std::unique_ptr<CommonRecord> record =
+      OpenWindow(WindowRequest{hwnd, windowClass, dwStyle, dwExStyle, X, Y, nWidth, nHeight});
+  if (record == nullptr) return nullptr;
+  record->handle = hwnd;
+  record->windowClass = windowClass;
+  record->procedure = windowClass->info.lpfnWndProc;
+  record->style = dwStyle;
+  record->exStyle = dwExStyle;
+  const RECT outer = OuterRect(record.get());
+  Keep(std::move(record));
+
+  CREATESTRUCTW creation = {lpParam,
+                            window_classes::ModuleOrDefault(hInstance),
+                            hMenu,
+                            hWndParent,
+                            static_cast<int>(outer.bottom - outer.top),
+                            static_cast<int>(outer.right - outer.left),
+                            Y,
+                            X,
+                            static_cast<LONG>(dwStyle),
+                            lpWindowName,
+                            lpClassName,
+                            dwExStyle};
+  if (!SendCreationMessages(hwnd, &creation)) return nullptr;
+  if (!TellFirstPlacement(hwnd)) return nullptr;
+  if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
+  return LookUp(hwnd) != nullptr ? hwnd : nullptr;
+}
 
 BOOL WINAPI DestroyWindow(HWND hWnd) {
   CommonRecord* window = LookUp(hWnd);
@@ -68,14 +114,13 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   }
   if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
   window->destroying = true;
-  HideBeforeDestruction(window);
+  // A destroyed window's picture leaves the screen before its procedure hears of its end.
+  if (window->visible) {
+    window->visible = false;
+    HideFromDisplay(window);
+  }
   SendMessageW(hWnd, WM_DESTROY, 0, 0);
   SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
   ReleaseWindow(hWnd);
   return TRUE;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hWnd) {
-  const CommonRecord* window = LookUp(hWnd);
-  return window != nullptr && window->visible ? TRUE : FALSE;
 }

@@ -146,6 +146,7 @@ void PumpPageEvents() {
     return;
   }
   window->minimizedByPage = brevandil_page_hidden() != 0;
+  SettlePlacement(window);
   CanvasSize(&window->clientWidth, &window->clientHeight);
   TellPlacement(hwnd, first);
 }

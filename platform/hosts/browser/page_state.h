@@ -17,20 +17,22 @@ using window_classes::ClassRecord;
 using window_classes::LookUpClass;
 using window_classes::ModuleOrDefault;
 using window_host::DropPostedMessages;
-
-enum class Placement { Restored, Minimized };
+using window_host::Placement;
+using window_host::TellPlacement;
 
 // The host's own record of a window, after what every host keeps.
 struct WindowRecord : window_host::CommonRecord {
   // Minimised by the program (ShowWindow) or by the page (a hidden tab); either keeps it so.
   bool minimizedByProgram = false;
   bool minimizedByPage = false;
-  int clientWidth = 0;
-  int clientHeight = 0;
 };
 
-inline Placement PlacementOf(const WindowRecord* window) {
-  return window->minimizedByProgram || window->minimizedByPage ? Placement::Minimized : Placement::Restored;
+inline Placement PlacementOf(const WindowRecord* window) { return window->placement; }
+
+// The placement that the two reasons leave: the page is never larger than the browser makes it, so a
+// window here is never maximised.
+inline void SettlePlacement(WindowRecord* window) {
+  window->placement = window->minimizedByProgram || window->minimizedByPage ? Placement::Minimized : Placement::Restored;
 }
 
 // Handles and records.
@@ -39,10 +41,6 @@ inline std::vector<HWND> AllWindows() { return window_host::Windows(); }
 using window_host::LiveWindowCount;
 // The CSS cursor that a class cursor stands for ("default" for none we know).
 const char* CssCursorOf(HCURSOR cursor);
-
-// Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
-// since it was last told; `always` tells the size and place even when they did not change.
-void TellPlacement(HWND hwnd, bool always);
 
 // The page: its canvas, title and events.
 // Takes the canvas for the window, sets the page's title and cursor; false when the page has no canvas.

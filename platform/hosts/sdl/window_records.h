@@ -21,16 +21,9 @@ using window_classes::ClassRecord;
 using window_classes::LookUpClass;
 using window_classes::ModuleOrDefault;
 using window_host::DropPostedMessages;
-
-enum class Placement { Restored, Minimized, Maximized };
-
-// The frame that the window manager draws around the client area (none without a window manager).
-struct FrameExtents {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
+using window_host::FrameExtents;
+using window_host::Placement;
+using window_host::TellPlacement;
 
 // The host's own record of a window, after what every host keeps.
 struct WindowRecord : window_host::CommonRecord {
@@ -44,15 +37,7 @@ struct WindowRecord : window_host::CommonRecord {
   unsigned long displayWindowId = 0;
   bool goneFromDisplay = false;
 
-  bool everShown = false;
   bool mapOutstanding = false;  // shown while the window manager had not yet mapped it
-  Placement placement = Placement::Restored;
-  // The client area in screen coordinates while not minimised, and the frame around it.
-  int clientX = 0;
-  int clientY = 0;
-  int clientWidth = 0;
-  int clientHeight = 0;
-  FrameExtents frame;
   // The outer rectangle asked for at creation, kept until the first show has fitted the window to it.
   bool fitPending = false;
   Uint32 shownAt = 0;  // SDL ticks of the first show
@@ -113,10 +98,6 @@ void ForgetCursors();
 
 // Geometry and placement.
 void ReadFrameExtents(WindowRecord* window);
-RECT OuterRect(const WindowRecord* window);
-// Tells the procedure (WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_SIZE and WM_MOVE) what changed
-// since it was last told; `always` tells the size and place even when they did not change.
-void TellPlacement(HWND hwnd, bool always);
 // Waits, bounded, until SDL has queued that event for the window (which stays queued); the offscreen and
 // dummy drivers, which have no window manager to wait for, return at once.
 void AwaitWindowEvent(const WindowRecord* window, Uint8 event);
