@@ -53,7 +53,8 @@ Device* Device::Create(const DeviceSetup& setup) {
 }
 
 Device::Device(const DeviceSetup& setup)
-    : setup_(setup),
+    : ComObject(1),
+      setup_(setup),
       states_(DefaultRenderStates(false)),
       viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
       scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)},
@@ -71,7 +72,7 @@ void Device::NoteBackBufferWrites() {
   lit_.Forget();
 }
 
-void Device::Destroy() {
+void Device::LastReleased() {
   for (Stream& stream : streams_) {
     if (stream.buffer != nullptr) stream.buffer->Unbind();
     stream.buffer = nullptr;
@@ -80,25 +81,6 @@ void Device::Destroy() {
   Direct3D9Object* direct3D = setup_.direct3D;
   delete this;
   direct3D->Release();
-}
-
-HRESULT Device::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DDevice9) {
-    *ppvObject = static_cast<IDirect3DDevice9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Device::AddRef() { return ++references_; }
-
-ULONG Device::Release() {
-  const ULONG left = --references_;
-  if (left == 0) Destroy();
-  return left;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {

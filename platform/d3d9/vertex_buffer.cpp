@@ -22,7 +22,7 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
 }
 
 VertexBuffer::VertexBuffer(Device* device, std::byte* bytes, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
+    : ComObject(1), device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
   device_->AddRef();
   CountCreated(layer_testing::ObjectKind::VertexBuffer);
 }
@@ -32,34 +32,16 @@ VertexBuffer::~VertexBuffer() {
   CountDestroyed(layer_testing::ObjectKind::VertexBuffer);
 }
 
-HRESULT VertexBuffer::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DVertexBuffer9) {
-    *ppvObject = static_cast<IDirect3DVertexBuffer9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
+void VertexBuffer::Revived() { device_->AddRef(); }  // a bound buffer picked up again holds its device again
 
-ULONG VertexBuffer::AddRef() {
-  if (references_ == 0) device_->AddRef();  // a bound buffer picked up again holds its device again
-  return ++references_;
-}
-
-ULONG VertexBuffer::Release() {
-  const ULONG left = --references_;
-  if (left == 0) {
-    Device* device = device_;
-    if (bindings_ == 0) delete this;
-    device->Release();
-  }
-  return left;
+void VertexBuffer::LastReleased() {
+  Device* device = device_;
+  if (bindings_ == 0) delete this;
+  device->Release();
 }
 
 void VertexBuffer::Unbind() {
-  if (--bindings_ == 0 && references_ == 0) delete this;
+  if (--bindings_ == 0 && References() == 0) delete this;
 }
 
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
