@@ -14,7 +14,6 @@ namespace d3d9_layer {
 namespace {
 
 using layer_faults::Fault;
-using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
 
@@ -61,10 +60,10 @@ Device::Device(const DeviceSetup& setup)
       lit_(setup.width, setup.height, Surface::FirstColor) {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
-  CountCreated(ObjectKind::Device);
+  CountCreated(CountedObject::Device);
 }
 
-Device::~Device() { CountDestroyed(ObjectKind::Device); }
+Device::~Device() { CountDestroyed(CountedObject::Device); }
 
 void Device::NoteBackBufferWrites() {
   if (backBuffer_->Locks() == backBufferLocksSeen_) return;

@@ -2,25 +2,23 @@
 #include "platform/d3d9/object_counts.h"
 
 #include <array>
+#include <cstddef>
 
 namespace d3d9_layer {
 
 namespace {
 
-constexpr std::size_t KindCount = 4;  // every kind but Window, which the window layer counts
+constexpr std::size_t KindCount = 4;
 std::array<int, KindCount> Live = {};
 
-std::size_t KindIndex(layer_testing::ObjectKind kind) { return static_cast<std::size_t>(kind); }
+std::size_t KindIndex(CountedObject kind) { return static_cast<std::size_t>(kind); }
 
 }  // namespace
 
-void CountCreated(layer_testing::ObjectKind kind) { ++Live[KindIndex(kind)]; }
+void CountCreated(CountedObject kind) { ++Live[KindIndex(kind)]; }
 
-void CountDestroyed(layer_testing::ObjectKind kind) { --Live[KindIndex(kind)]; }
+void CountDestroyed(CountedObject kind) { --Live[KindIndex(kind)]; }
 
-int LiveCount(layer_testing::ObjectKind kind) {
-  const std::size_t index = KindIndex(kind);
-  return index < KindCount ? Live[index] : 0;
-}
+int LiveCount(CountedObject kind) { return Live[KindIndex(kind)]; }
 
 }  // namespace d3d9_layer

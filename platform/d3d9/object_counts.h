@@ -1,15 +1,20 @@
 // What every object of our Direct3D 9 layer reports to the layer as a whole: that it came alive or went.
-// The testing library reads the counts.
+// The testing library (platform/testing) reads the counts; the layer knows nothing of it.
 #pragma once
-
-#include "platform/testing/layer_testing.h"
 
 namespace d3d9_layer {
 
-void CountCreated(layer_testing::ObjectKind kind);
-void CountDestroyed(layer_testing::ObjectKind kind);
+enum class CountedObject {
+  Direct3D,      // IDirect3D9
+  Device,        // IDirect3DDevice9
+  VertexBuffer,  // IDirect3DVertexBuffer9
+  Surface,       // IDirect3DSurface9
+};
 
-// How many objects of that kind are alive; 0 for a Window, which the window layer counts.
-int LiveCount(layer_testing::ObjectKind kind);
+void CountCreated(CountedObject kind);
+void CountDestroyed(CountedObject kind);
+
+// How many objects of that kind are alive.
+int LiveCount(CountedObject kind);
 
 }  // namespace d3d9_layer

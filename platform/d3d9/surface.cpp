@@ -35,10 +35,10 @@ Surface::Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT f
       lockable_(lockable),
       pixels_(std::move(pixels)) {
   if (References() > 0) device_->AddRef();
-  CountCreated(layer_testing::ObjectKind::Surface);
+  CountCreated(CountedObject::Surface);
 }
 
-Surface::~Surface() { CountDestroyed(layer_testing::ObjectKind::Surface); }
+Surface::~Surface() { CountDestroyed(CountedObject::Surface); }
 
 void Surface::DestroyWithDevice() { delete this; }
 

@@ -7,8 +7,16 @@
 namespace layer_testing {
 
 int LiveObjects(ObjectKind kind) {
-  if (kind == ObjectKind::Window) return window_bridge::LiveWindows();
-  return d3d9_layer::LiveCount(kind);
+  using d3d9_layer::CountedObject;
+  using d3d9_layer::LiveCount;
+  switch (kind) {
+    case ObjectKind::Direct3D: return LiveCount(CountedObject::Direct3D);
+    case ObjectKind::Device: return LiveCount(CountedObject::Device);
+    case ObjectKind::VertexBuffer: return LiveCount(CountedObject::VertexBuffer);
+    case ObjectKind::Surface: return LiveCount(CountedObject::Surface);
+    case ObjectKind::Window: return window_bridge::LiveWindows();
+  }
+  return 0;
 }
 
 unsigned long long SleptMilliseconds() { return kernel32_layer::SleptMilliseconds(); }
