@@ -60,10 +60,10 @@ Device::Device(const DeviceSetup& setup)
       lit_(setup.width, setup.height, Surface::FirstColor) {
   transforms_.fill(Identity());
   setup_.direct3D->AddRef();
-  CountCreated(CountedObject::Device);
+  CountCreated(ObjectKind::Device);
 }
 
-Device::~Device() { CountDestroyed(CountedObject::Device); }
+Device::~Device() { CountDestroyed(ObjectKind::Device); }
 
 void Device::NoteBackBufferWrites() {
   if (backBuffer_->Locks() == backBufferLocksSeen_) return;

@@ -126,9 +126,9 @@ Verdict CheckRequest(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWOR
 
 }  // namespace
 
-Direct3D9Object::Direct3D9Object() : ComObject(1) { CountCreated(CountedObject::Direct3D); }
+Direct3D9Object::Direct3D9Object() : ComObject(1) { CountCreated(ObjectKind::Direct3D); }
 
-Direct3D9Object::~Direct3D9Object() { CountDestroyed(CountedObject::Direct3D); }
+Direct3D9Object::~Direct3D9Object() { CountDestroyed(ObjectKind::Direct3D); }
 
 HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                       D3DPRESENT_PARAMETERS* pPresentationParameters,

@@ -1,20 +1,15 @@
 // What every object of our Direct3D 9 layer reports to the layer as a whole: that it came alive or went.
-// The testing library (platform/testing) reads the counts; the layer knows nothing of it.
+// LiveObjects (platform/layer_objects.h) reads the counts.
 #pragma once
+
+#include "platform/layer_objects.h"
 
 namespace d3d9_layer {
 
-enum class CountedObject {
-  Direct3D,      // IDirect3D9
-  Device,        // IDirect3DDevice9
-  VertexBuffer,  // IDirect3DVertexBuffer9
-  Surface,       // IDirect3DSurface9
-};
+using layer_objects::ObjectKind;
 
-void CountCreated(CountedObject kind);
-void CountDestroyed(CountedObject kind);
-
-// How many objects of that kind are alive.
-int LiveCount(CountedObject kind);
+// For every kind but Window, which the window layer counts.
+void CountCreated(ObjectKind kind);
+void CountDestroyed(ObjectKind kind);
 
 }  // namespace d3d9_layer

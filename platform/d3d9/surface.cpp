@@ -35,10 +35,10 @@ Surface::Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT f
       lockable_(lockable),
       pixels_(std::move(pixels)) {
   if (References() > 0) device_->AddRef();
-  CountCreated(CountedObject::Surface);
+  CountCreated(ObjectKind::Surface);
 }
 
-Surface::~Surface() { CountDestroyed(CountedObject::Surface); }
+Surface::~Surface() { CountDestroyed(ObjectKind::Surface); }
 
 void Surface::DestroyWithDevice() { delete this; }
 

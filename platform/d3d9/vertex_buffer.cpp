@@ -24,12 +24,12 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
 VertexBuffer::VertexBuffer(Device* device, std::byte* bytes, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
     : ComObject(1), device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
   device_->AddRef();
-  CountCreated(CountedObject::VertexBuffer);
+  CountCreated(ObjectKind::VertexBuffer);
 }
 
 VertexBuffer::~VertexBuffer() {
   std::free(bytes_);
-  CountDestroyed(CountedObject::VertexBuffer);
+  CountDestroyed(ObjectKind::VertexBuffer);
 }
 
 void VertexBuffer::Revived() { device_->AddRef(); }  // a bound buffer picked up again holds its device again
