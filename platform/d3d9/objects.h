@@ -193,6 +193,8 @@ class Device final : public ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
   ~Device();
   void LastReleased() override;
   const D3DMATRIX& Transform(std::size_t slot) const { return transforms_[slot]; }
+  // The pixels of the viewport that lie on the back buffer; empty when it lies wholly off it.
+  RECT ViewportOnTarget() const;
   // Lets go of what the device knew of its back buffer when someone else may have written it.
   void NoteBackBufferWrites();
 

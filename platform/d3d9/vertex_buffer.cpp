@@ -49,9 +49,9 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
   // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE are meant for dynamic buffers; on any other the platform
   // ignores them and locks, as this layer does (its buffers are plain memory either way).
-  if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0) {
-    return D3DERR_INVALIDCALL;
-  }
+  // D3DLOCK_NOOVERWRITE promises only not to touch what a draw may read, which reading never does: the
+  // platform takes it with D3DLOCK_READONLY. It refuses to discard what is to be read.
+  if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & D3DLOCK_DISCARD) != 0) return D3DERR_INVALIDCALL;
   // Size 0 locks from the offset to the end of the buffer.
   if (OffsetToLock >= length_) return D3DERR_INVALIDCALL;
   if (SizeToLock > length_ - OffsetToLock) return D3DERR_INVALIDCALL;
