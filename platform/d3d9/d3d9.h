@@ -15,13 +15,32 @@
 //   D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_BLENDOP, D3DRS_BLENDFACTOR,
 //   D3DRS_SEPARATEALPHABLENDENABLE, D3DRS_SRCBLENDALPHA, D3DRS_DESTBLENDALPHA, D3DRS_BLENDOPALPHA
 //                                   blending, with every D3DBLEND factor and D3DBLENDOP operation
-// Refused with D3DERR_INVALIDCALL, the state keeping its value, when set to anything but their default,
-// because they would change a line's pixels and the device does not act on them:
-//   D3DRS_FOGENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ANTIALIASEDLINEENABLE, D3DRS_SPECULARENABLE,
-//   D3DRS_SRGBWRITEENABLE, D3DRS_VERTEXBLEND, and D3DRS_FILLMODE set to D3DFILL_POINT.
 // Every other state is kept and reported and changes nothing a line shows: there is no depth or stencil
 // buffer, texture, point, patch or multisampling, lines are never culled, and they are clipped to the
 // viewport whatever D3DRS_CLIPPING says.
+//
+// What the device deliberately does not offer, refused with the documented error and nothing changed:
+//   CreateDevice, with D3DERR_NOTAVAILABLE (and one line on stderr saying why):
+//     full-screen devices (Windowed FALSE); device types other than D3DDEVTYPE_HAL (REF and NULLREF;
+//     a SW device is D3DERR_INVALIDCALL, as none is registered); multisampled back buffers; an automatic
+//     depth-stencil buffer (EnableAutoDepthStencil); back buffer formats other than D3DFMT_X8R8G8B8 and
+//     D3DFMT_A8R8G8B8.
+//   CreateDevice, with D3DERR_INVALIDCALL: more than one back buffer (BackBufferCount is set to 1, so
+//     that the caller may ask again); adapter group devices.
+//   Clear, with D3DERR_INVALIDCALL: D3DCLEAR_ZBUFFER and D3DCLEAR_STENCIL, as there is no depth-stencil
+//     buffer.
+//   SetRenderState, with D3DERR_INVALIDCALL, the state keeping its value: the states below set to anything
+//     but their default, because they would change a line's pixels and the device does not act on them:
+//       D3DRS_FOGENABLE, D3DRS_ALPHATESTENABLE, D3DRS_ANTIALIASEDLINEENABLE (antialiased lines),
+//       D3DRS_SPECULARENABLE, D3DRS_SRGBWRITEENABLE, D3DRS_VERTEXBLEND, and D3DRS_FILLMODE set to
+//       D3DFILL_POINT.
+//   DrawPrimitive, with D3DERR_INVALIDCALL: primitive types other than lines, and vertices without an
+//     untransformed D3DFVF_XYZ position (D3DFVF_XYZRHW and the blended positions).
+//   Present, with D3DERR_INVALIDCALL: source and destination rectangles (the whole back buffer always goes
+//     over the whole client area).
+//   CreateOffscreenPlainSurface, with D3DERR_INVALIDCALL: pools other than D3DPOOL_SYSTEMMEM and formats
+//     other than the two 32-bit ones; GetRenderTarget of an index other than 0; a shared handle for any
+//     resource.
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"

@@ -14,7 +14,6 @@ namespace d3d9_layer {
 namespace {
 
 using layer_faults::Fault;
-using layer_testing::ObjectKind;
 
 constexpr UINT MaxSurfaceSide = 16384;
 
@@ -59,7 +58,8 @@ Device* Device::Create(const DeviceSetup& setup) {
 }
 
 Device::Device(const DeviceSetup& setup)
-    : setup_(setup),
+    : ComObject(1),
+      setup_(setup),
       states_(DefaultRenderStates(false)),
       viewport_{0, 0, setup.width, setup.height, 0.0f, 1.0f},
       scissor_{0, 0, static_cast<LONG>(setup.width), static_cast<LONG>(setup.height)},
@@ -79,7 +79,7 @@ void Device::NoteBackBufferWrites() {
   clearLog_.Forget(&changed_);
 }
 
-void Device::Destroy() {
+void Device::LastReleased() {
   for (Stream& stream : streams_) {
     if (stream.buffer != nullptr) stream.buffer->Unbind();
     stream.buffer = nullptr;
@@ -88,25 +88,6 @@ void Device::Destroy() {
   Direct3D9Object* direct3D = setup_.direct3D;
   delete this;
   direct3D->Release();
-}
-
-HRESULT Device::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DDevice9) {
-    *ppvObject = static_cast<IDirect3DDevice9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Device::AddRef() { return ++references_; }
-
-ULONG Device::Release() {
-  const ULONG left = --references_;
-  if (left == 0) Destroy();
-  return left;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
@@ -146,19 +127,27 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
   return D3D_OK;
 }
 
+// Any place and size, as on the platform, the viewport reaching past the render target or larger than it:
+// the clip volume maps onto all of it, and drawing and clearing take the part that lies on the target.
 HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport) {
   if (pViewport == nullptr) return D3DERR_INVALIDCALL;
   const D3DVIEWPORT9& viewport = *pViewport;
-  // The viewport must be a non-empty part of the render target, its depth range within [0, 1].
   if (viewport.Width == 0 || viewport.Height == 0) return D3DERR_INVALIDCALL;
-  if (std::uint64_t{viewport.X} + viewport.Width > backBuffer_->Width() ||
-      std::uint64_t{viewport.Y} + viewport.Height > backBuffer_->Height()) {
-    return D3DERR_INVALIDCALL;
-  }
   const auto inUnitRange = [](float z) { return z >= 0.0f && z <= 1.0f; };  // false for NaN too
   if (!inUnitRange(viewport.MinZ) || !inUnitRange(viewport.MaxZ)) return D3DERR_INVALIDCALL;
   viewport_ = viewport;
   return D3D_OK;
+}
+
+RECT Device::ViewportOnTarget() const {
+  const auto clampTo = [](std::uint64_t value, UINT limit) {
+    return static_cast<LONG>(std::min<std::uint64_t>(value, limit));
+  };
+  const UINT width = backBuffer_->Width();
+  const UINT height = backBuffer_->Height();
+  return RECT{clampTo(viewport_.X, width), clampTo(viewport_.Y, height),
+              clampTo(std::uint64_t{viewport_.X} + viewport_.Width, width),
+              clampTo(std::uint64_t{viewport_.Y} + viewport_.Height, height)};
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
@@ -211,21 +200,25 @@ HRESULT Device::EndScene() {
 HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
   static_cast<void>(Z);
   static_cast<void>(Stencil);
-  if ((pRects == nullptr) != (Count == 0)) return D3DERR_INVALIDCALL;
   if (Flags == 0 || (Flags & ~KnownClearFlags) != 0) return D3DERR_INVALIDCALL;
   // This device has no depth or stencil buffer to clear.
   if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+  // As on the platform, the count decides when the two disagree: no rectangles with a count clears the
+  // whole viewport, rectangles with a count of 0 clear nothing.
+  const bool whole = pRects == nullptr;
+  if (!whole && Count == 0) return D3D_OK;
 
   NoteBackBufferWrites();
 
   const std::uint32_t color = Color | backBuffer_->SetBits();
   std::uint32_t* pixels = backBuffer_->Pixels();
   const std::size_t pitch = backBuffer_->Width();
-  LONG viewLeft = static_cast<LONG>(viewport_.X);
-  LONG viewTop = static_cast<LONG>(viewport_.Y);
-  LONG viewRight = static_cast<LONG>(viewport_.X + viewport_.Width);
-  LONG viewBottom = static_cast<LONG>(viewport_.Y + viewport_.Height);
+  const RECT view = ViewportOnTarget();
+  LONG viewLeft = view.left;
+  LONG viewTop = view.top;
+  LONG viewRight = view.right;
+  LONG viewBottom = view.bottom;
   // With the scissor test on, a clear keeps to the scissor rectangle too; the write mask does not apply.
   if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
     viewLeft = std::max(viewLeft, scissor_.left);
@@ -253,7 +246,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
     clearLog_.Filled(left, top, right, bottom, color, &changed_);
   };
 
-  if (Count == 0) {
+  if (whole) {
     fill(viewLeft, viewTop, viewRight, viewBottom);
   } else {
     for (DWORD index = 0; index < Count; ++index) {
@@ -297,9 +290,14 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT F
   return surface != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
+// The type is not looked at, as on the platform: D3DBACKBUFFER_TYPE_MONO, _LEFT, _RIGHT or any other value
+// give the back buffer. A failure leaves NULL behind.
 HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                               IDirect3DSurface9** ppBackBuffer) {
-  if (ppBackBuffer == nullptr || iSwapChain != 0 || iBackBuffer != 0 || Type != D3DBACKBUFFER_TYPE_MONO) {
+  static_cast<void>(Type);
+  if (ppBackBuffer == nullptr) return D3DERR_INVALIDCALL;
+  if (iSwapChain != 0 || iBackBuffer != 0) {
+    *ppBackBuffer = nullptr;
     return D3DERR_INVALIDCALL;
   }
   backBuffer_->AddRef();

@@ -163,14 +163,36 @@ ClipVertex At(const ClipVertex& a, const ClipVertex& b, const LinePoint& point) 
   return point.t <= 0.5 ? Lerp(a, b, point.t) : Lerp(b, a, point.rest);
 }
 
-// Clips the line to −w ≤ x ≤ w, −w ≤ y ≤ w, 0 ≤ z ≤ w in floating point; false when nothing is left
-// or a coordinate is not a finite number. endClipped tells whether the end was cut off.
-bool ClipToVolume(ClipVertex* start, ClipVertex* end, bool* endClipped) {
+// The clip volume's right and bottom bounds, x ≤ right·w and y ≥ bottom·w: 1 and −1, but for a viewport
+// that reaches further than GuardBand pixels, whose lines are cut there. The target lies well inside it,
+// and the rasteriser's coordinates stay in their range (line_raster.h: 2^21 pixels).
+struct ClipBounds {
+  double right;
+  double bottom;
+};
+
+constexpr double GuardBand = 1 << 20;
+
+ClipBounds BoundsFor(const D3DVIEWPORT9& viewport) {
+  const double halfWidth = viewport.Width / 2.0;
+  const double halfHeight = viewport.Height / 2.0;
+  ClipBounds bounds{1.0, -1.0};
+  // Pixel x = X + (1 + x/w)·Width/2 reaches the guard band at x/w = (GuardBand − X)/(Width/2) − 1.
+  if (static_cast<double>(viewport.X) + viewport.Width > GuardBand) bounds.right = (GuardBand - viewport.X) / halfWidth - 1.0;
+  if (static_cast<double>(viewport.Y) + viewport.Height > GuardBand) bounds.bottom = 1.0 - (GuardBand - viewport.Y) / halfHeight;
+  return bounds;
+}
+
+// Clips the line to −w ≤ x ≤ right·w, bottom·w ≤ y ≤ w, 0 ≤ z ≤ w in floating point; false when nothing
+// is left or a coordinate is not a finite number. endClipped tells whether the end was cut off.
+bool ClipToVolume(const ClipBounds& bounds, ClipVertex* start, ClipVertex* end, bool* endClipped) {
   const ClipVertex& a = *start;
   const ClipVertex& b = *end;
   if (!IsFinite(a) || !IsFinite(b)) return false;
-  const std::array<double, 6> atStart = {a.w + a.x, a.w - a.x, a.w + a.y, a.w - a.y, a.z, a.w - a.z};
-  const std::array<double, 6> atEnd = {b.w + b.x, b.w - b.x, b.w + b.y, b.w - b.y, b.z, b.w - b.z};
+  const std::array<double, 6> atStart = {a.w + a.x, bounds.right * a.w - a.x, a.y - bounds.bottom * a.w,
+                                         a.w - a.y, a.z, a.w - a.z};
+  const std::array<double, 6> atEnd = {b.w + b.x, bounds.right * b.w - b.x, b.y - bounds.bottom * b.w,
+                                       b.w - b.y, b.z, b.w - b.z};
   LinePoint enter{0.0, 1.0};
   LinePoint leave{1.0, 0.0};
   for (std::size_t plane = 0; plane < atStart.size(); ++plane) {
@@ -213,6 +235,7 @@ class LineDrawer {
         top_(viewport.Y),
         halfWidth_(viewport.Width / 2.0),
         halfHeight_(viewport.Height / 2.0),
+        bounds_(BoundsFor(viewport)),
         lastPixel_(lastPixel),
         flat_(flat),
         repeated_(repeated) {}
@@ -224,7 +247,8 @@ class LineDrawer {
     // alike, so each comparison's branch is foreseen, and fewer steps wait than with all six made and
     // joined: the lines of a frame take 2 to 4 % less.
     const bool placed = std::fabs(v.x) <= v.w && std::fabs(v.y) <= v.w && v.z >= 0.0 && v.z <= v.w && v.w > 0.0 &&
-                        v.w < std::numeric_limits<double>::infinity();
+                        v.w < std::numeric_limits<double>::infinity() && v.x <= bounds_.right * v.w &&
+                        v.y >= bounds_.bottom * v.w;
     return PlacedVertex{v, placed ? ToPixels<true>(v) : SubpixelPoint{0, 0}, placed};
   }
 
@@ -240,7 +264,7 @@ class LineDrawer {
     ClipVertex b = to.clip;
     b.packed = endColor;
     bool endClipped = false;
-    if (!ClipToVolume(&a, &b, &endClipped)) return;
+    if (!ClipToVolume(bounds_, &a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
     Rasterize(ToPixels<false>(a), ToPixels<false>(b), drawLast, LineColors{a.packed, b.packed, !flat_});
@@ -260,9 +284,9 @@ class LineDrawer {
     double x = v.w == 1.0 ? v.x : v.x / v.w;
     double y = v.w == 1.0 ? v.y : v.y / v.w;
     if constexpr (!Placed) {
-      // Clipping leaves x/w and y/w within [−1, 1] but for rounding, which the clamp takes back.
-      x = std::clamp(x, -1.0, 1.0);
-      y = std::clamp(y, -1.0, 1.0);
+      // Clipping leaves x/w and y/w within the bounds but for rounding, which the clamp takes back.
+      x = std::clamp(x, -1.0, bounds_.right);
+      y = std::clamp(y, bounds_.bottom, 1.0);
     }
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
@@ -276,6 +300,7 @@ class LineDrawer {
   double top_;
   double halfWidth_;
   double halfHeight_;
+  ClipBounds bounds_;
   bool lastPixel_;
   bool flat_;
   RepeatedLines* repeated_;
@@ -321,17 +346,19 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   };
 
   Surface& target = *backBuffer_;
+  // What may be written: the part of the viewport on the target, however far the viewport reaches past it.
+  const RECT view = ViewportOnTarget();
   PixelTarget pixels{target.Pixels(),
                      target.Width(),
-                     static_cast<int>(viewport_.X),
-                     static_cast<int>(viewport_.Y),
-                     static_cast<int>(viewport_.X + viewport_.Width),
-                     static_cast<int>(viewport_.Y + viewport_.Height),
+                     static_cast<int>(view.left),
+                     static_cast<int>(view.top),
+                     static_cast<int>(view.right),
+                     static_cast<int>(view.bottom),
                      target.SetBits(),
                      nullptr,
                      clearLog_.Log()};
   if (states_.value[D3DRS_SCISSORTESTENABLE] != FALSE) {
-    // The viewport lies on the target, so the scissor rectangle needs no other bound.
+    // Within the viewport's part of the target, so the scissor rectangle needs no other bound.
     pixels.left = static_cast<int>(std::clamp<LONG>(scissor_.left, pixels.left, pixels.right));
     pixels.right = static_cast<int>(std::clamp<LONG>(scissor_.right, pixels.left, pixels.right));
     pixels.top = static_cast<int>(std::clamp<LONG>(scissor_.top, pixels.top, pixels.bottom));

@@ -13,7 +13,6 @@ namespace d3d9_layer {
 namespace {
 
 using layer_faults::Fault;
-using layer_testing::ObjectKind;
 
 // The largest back buffer this layer makes, on either side.
 constexpr UINT MaxBackBufferSide = 16384;
@@ -127,28 +126,9 @@ Verdict CheckRequest(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWOR
 
 }  // namespace
 
-Direct3D9Object::Direct3D9Object() { CountCreated(ObjectKind::Direct3D); }
+Direct3D9Object::Direct3D9Object() : ComObject(1) { CountCreated(ObjectKind::Direct3D); }
 
 Direct3D9Object::~Direct3D9Object() { CountDestroyed(ObjectKind::Direct3D); }
-
-HRESULT Direct3D9Object::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3D9) {
-    *ppvObject = static_cast<IDirect3D9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG Direct3D9Object::AddRef() { return ++references_; }
-
-ULONG Direct3D9Object::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
-}
 
 HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                       D3DPRESENT_PARAMETERS* pPresentationParameters,

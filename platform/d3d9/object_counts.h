@@ -1,15 +1,15 @@
 // What every object of our Direct3D 9 layer reports to the layer as a whole: that it came alive or went.
-// The testing library reads the counts.
+// LiveObjects (platform/layer_objects.h) reads the counts.
 #pragma once
 
-#include "platform/testing/layer_testing.h"
+#include "platform/layer_objects.h"
 
 namespace d3d9_layer {
 
-void CountCreated(layer_testing::ObjectKind kind);
-void CountDestroyed(layer_testing::ObjectKind kind);
+using layer_objects::ObjectKind;
 
-// How many objects of that kind are alive; 0 for a Window, which the window layer counts.
-int LiveCount(layer_testing::ObjectKind kind);
+// For every kind but Window, which the window layer counts.
+void CountCreated(ObjectKind kind);
+void CountDestroyed(ObjectKind kind);
 
 }  // namespace d3d9_layer

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/d3d9/com_object.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/changed_tiles.h"
 #include "platform/d3d9/clear_log.h"
@@ -27,34 +28,29 @@ namespace d3d9_layer {
 
 class Device;
 
-class Direct3D9Object final : public IDirect3D9 {
+class Direct3D9Object final : public ComObject<IDirect3D9, IID_IDirect3D9> {
  public:
   Direct3D9Object();
   Direct3D9Object(const Direct3D9Object&) = delete;
   Direct3D9Object& operator=(const Direct3D9Object&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                          D3DPRESENT_PARAMETERS* pPresentationParameters,
                                          IDirect3DDevice9** ppReturnedDeviceInterface) override;
 
  private:
   ~Direct3D9Object();
-  ULONG references_ = 1;
+  void LastReleased() override { delete this; }
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer9 {
+class VertexBuffer final
+    : public ComObject<IDirect3DVertexBuffer9, IID_IDirect3DResource9, IID_IDirect3DVertexBuffer9> {
  public:
   // A new buffer with one reference, or nullptr when its memory cannot be had.
   static VertexBuffer* Create(Device* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
   VertexBuffer(const VertexBuffer&) = delete;
   VertexBuffer& operator=(const VertexBuffer&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) override;
   HRESULT STDMETHODCALLTYPE Unlock() override;
   HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* pDesc) override;
@@ -70,6 +66,9 @@ class VertexBuffer final : public IDirect3DVertexBuffer9 {
  private:
   VertexBuffer(Device* device, std::byte* bytes, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
   ~VertexBuffer();
+  // Released while bound, a buffer lives on until unbound, but no longer holds its device.
+  void LastReleased() override;
+  void Revived() override;
 
   Device* device_;
   std::byte* bytes_;
@@ -77,12 +76,11 @@ class VertexBuffer final : public IDirect3DVertexBuffer9 {
   DWORD usage_;
   DWORD fvf_;
   D3DPOOL pool_;
-  ULONG references_ = 1;
   ULONG bindings_ = 0;
   UINT locks_ = 0;
 };
 
-class Surface final : public IDirect3DSurface9 {
+class Surface final : public ComObject<IDirect3DSurface9, IID_IDirect3DResource9, IID_IDirect3DSurface9> {
  public:
   enum class Role { BackBuffer, OffscreenPlain };
   // What a new surface holds: opaque black.
@@ -94,9 +92,6 @@ class Surface final : public IDirect3DSurface9 {
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* pDesc) override;
   HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
   HRESULT STDMETHODCALLTYPE UnlockRect() override;
@@ -120,6 +115,9 @@ class Surface final : public IDirect3DSurface9 {
   Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable,
           PixelVector pixels);
   ~Surface();
+  // The back buffer lives on unreferenced with its device; any other surface goes.
+  void LastReleased() override;
+  void Revived() override;
 
   Device* device_;
   Role role_;
@@ -129,7 +127,6 @@ class Surface final : public IDirect3DSurface9 {
   bool lockable_;
   bool locked_ = false;
   std::uint64_t locks_ = 0;
-  ULONG references_;
   PixelVector pixels_;  // rows of width_ pixels, no padding
 };
 
@@ -146,16 +143,13 @@ struct DeviceSetup {
   bool waitForRetrace;
 };
 
-class Device final : public IDirect3DDevice9 {
+class Device final : public ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
  public:
   // A new device with one reference, or nullptr when its back buffer cannot be had.
   static Device* Create(const DeviceSetup& setup);
   Device(const Device&) = delete;
   Device& operator=(const Device&) = delete;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                                           IDirect3DSurface9** ppBackBuffer) override;
@@ -198,15 +192,16 @@ class Device final : public IDirect3DDevice9 {
 
   explicit Device(const DeviceSetup& setup);
   ~Device();
-  void Destroy();
+  void LastReleased() override;
   const D3DMATRIX& Transform(std::size_t slot) const { return transforms_[slot]; }
+  // The pixels of the viewport that lie on the back buffer; empty when it lies wholly off it.
+  RECT ViewportOnTarget() const;
   // Lets go of what the device knew of its back buffer when someone else may have written it.
   void NoteBackBufferWrites();
   // What changed since the frame presented last, for the window (window_bridge::Frame::changes).
   bool ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects);
 
   DeviceSetup setup_;
-  ULONG references_ = 1;
   Surface* backBuffer_ = nullptr;
   RenderStates states_;
   std::array<D3DMATRIX, TransformSlots> transforms_;

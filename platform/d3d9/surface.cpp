@@ -26,46 +26,28 @@ Surface* Surface::Create(Device* device, Role role, UINT width, UINT height, D3D
 
 Surface::Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable,
                  PixelVector pixels)
-    : device_(device),
+    : ComObject(role == Role::BackBuffer ? 0 : 1),
+      device_(device),
       role_(role),
       width_(width),
       height_(height),
       format_(format),
       lockable_(lockable),
-      references_(role == Role::BackBuffer ? 0 : 1),
       pixels_(std::move(pixels)) {
-  if (references_ > 0) device_->AddRef();
-  CountCreated(layer_testing::ObjectKind::Surface);
+  if (References() > 0) device_->AddRef();
+  CountCreated(ObjectKind::Surface);
 }
 
-Surface::~Surface() { CountDestroyed(layer_testing::ObjectKind::Surface); }
+Surface::~Surface() { CountDestroyed(ObjectKind::Surface); }
 
 void Surface::DestroyWithDevice() { delete this; }
 
-HRESULT Surface::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DSurface9) {
-    *ppvObject = static_cast<IDirect3DSurface9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
+void Surface::Revived() { device_->AddRef(); }
 
-ULONG Surface::AddRef() {
-  if (references_ == 0) device_->AddRef();
-  return ++references_;
-}
-
-ULONG Surface::Release() {
-  const ULONG left = --references_;
-  if (left == 0) {
-    Device* device = device_;
-    if (role_ != Role::BackBuffer) delete this;
-    device->Release();
-  }
-  return left;
+void Surface::LastReleased() {
+  Device* device = device_;
+  if (role_ != Role::BackBuffer) delete this;
+  device->Release();
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* pDesc) {

@@ -22,44 +22,26 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
 }
 
 VertexBuffer::VertexBuffer(Device* device, std::byte* bytes, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
+    : ComObject(1), device_(device), bytes_(bytes), length_(length), usage_(usage), fvf_(fvf), pool_(pool) {
   device_->AddRef();
-  CountCreated(layer_testing::ObjectKind::VertexBuffer);
+  CountCreated(ObjectKind::VertexBuffer);
 }
 
 VertexBuffer::~VertexBuffer() {
   std::free(bytes_);
-  CountDestroyed(layer_testing::ObjectKind::VertexBuffer);
+  CountDestroyed(ObjectKind::VertexBuffer);
 }
 
-HRESULT VertexBuffer::QueryInterface(REFIID riid, void** ppvObject) {
-  if (ppvObject == nullptr) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDirect3DResource9 || riid == IID_IDirect3DVertexBuffer9) {
-    *ppvObject = static_cast<IDirect3DVertexBuffer9*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *ppvObject = nullptr;
-  return E_NOINTERFACE;
-}
+void VertexBuffer::Revived() { device_->AddRef(); }  // a bound buffer picked up again holds its device again
 
-ULONG VertexBuffer::AddRef() {
-  if (references_ == 0) device_->AddRef();  // a bound buffer picked up again holds its device again
-  return ++references_;
-}
-
-ULONG VertexBuffer::Release() {
-  const ULONG left = --references_;
-  if (left == 0) {
-    Device* device = device_;
-    if (bindings_ == 0) delete this;
-    device->Release();
-  }
-  return left;
+void VertexBuffer::LastReleased() {
+  Device* device = device_;
+  if (bindings_ == 0) delete this;
+  device->Release();
 }
 
 void VertexBuffer::Unbind() {
-  if (--bindings_ == 0 && references_ == 0) delete this;
+  if (--bindings_ == 0 && References() == 0) delete this;
 }
 
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
@@ -67,9 +49,9 @@ HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, D
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
   // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE are meant for dynamic buffers; on any other the platform
   // ignores them and locks, as this layer does (its buffers are plain memory either way).
-  if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE)) != 0) {
-    return D3DERR_INVALIDCALL;
-  }
+  // D3DLOCK_NOOVERWRITE promises only not to touch what a draw may read, which reading never does: the
+  // platform takes it with D3DLOCK_READONLY. It refuses to discard what is to be read.
+  if ((Flags & D3DLOCK_READONLY) != 0 && (Flags & D3DLOCK_DISCARD) != 0) return D3DERR_INVALIDCALL;
   // Size 0 locks from the offset to the end of the buffer.
   if (OffsetToLock >= length_) return D3DERR_INVALIDCALL;
   if (SizeToLock > length_ - OffsetToLock) return D3DERR_INVALIDCALL;

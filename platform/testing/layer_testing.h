@@ -4,19 +4,13 @@
 #pragma once
 
 #include "platform/layer_faults.h"
+#include "platform/layer_objects.h"
 
 namespace layer_testing {
 
-enum class ObjectKind {
-  Direct3D,      // IDirect3D9
-  Device,        // IDirect3DDevice9
-  VertexBuffer,  // IDirect3DVertexBuffer9
-  Surface,       // IDirect3DSurface9
-  Window,        // HWND
-};
-
-// How many objects of that kind are alive now (created and not yet finally released or destroyed).
-int LiveObjects(ObjectKind kind);
+// The live objects of each kind, which the layer itself answers (platform/layer_objects.h).
+using layer_objects::ObjectKind;
+using layer_objects::LiveObjects;
 
 using Fault = layer_faults::Fault;
 

@@ -3,6 +3,7 @@
 // AtPixel lands exactly on that pixel position (pixel centres at integer coordinates).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -156,5 +157,41 @@ TEST_F(DeviceTest, EnormousLineThroughTheViewStaysOnItsRow) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, RasterisationTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RasterCase>& param_info) { return param_info.param.name; });
+
+// Viewports that reach far past the target, up to the largest a DWORD can say: the clip volume maps onto
+// all of the viewport, and only the part on the target is cleared or drawn. A diagonal of the clip
+// volume from its top left corner runs along the pixels' diagonal from the viewport's corner.
+struct FarViewportCase {
+  const char* name;
+  D3DVIEWPORT9 viewport;
+  int firstPixel;  // where the diagonal enters the target (x = y - rise), or -1 when the viewport is off it
+  int rise;
+};
+
+class FarViewport : public DeviceTest, public ::testing::WithParamInterface<FarViewportCase> {};
+
+TEST_P(FarViewport, DrawsAndClearsOnlyWhatLiesOnTheTarget) {
+  const FarViewportCase& row = GetParam();
+  ASSERT_EQ(device->SetViewport(&row.viewport), D3D_OK);
+  ASSERT_EQ(Draw({Raw(-1.0f, 1.0f), Raw(1.0f, -1.0f)}, D3DPT_LINELIST, 1), D3D_OK);
+  PixelSet expected;
+  for (int x = row.firstPixel; row.firstPixel >= 0 && x < TargetWidth && x + row.rise < TargetHeight; ++x) {
+    expected.insert({x, x + row.rise});
+  }
+  EXPECT_EQ(LitPixels(), expected);
+
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Red, 1.0f, 0), D3D_OK);
+  const std::size_t left = std::min<std::size_t>(row.viewport.X, TargetWidth);
+  const std::size_t top = std::min<std::size_t>(row.viewport.Y, TargetHeight);
+  EXPECT_EQ(LitPixels().size(), (TargetWidth - left) * (TargetHeight - top));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewports, FarViewport,
+    ::testing::Values(FarViewportCase{"AsLargeAsADwordSays", {0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0.0f, 1.0f}, 0, 0},
+                      FarViewportCase{"FromInsideToFarBeyond", {2, 3, 1u << 22, 1u << 22, 0.0f, 1.0f}, 2, 1},
+                      FarViewportCase{"WhollyBeyondWithAnEndThatWraps", {0xFFFFFFF0u, 0, 0x20, 4, 0.0f, 1.0f}, -1, 0},
+                      FarViewportCase{"WhollyBelow", {0, 0xFFFFFF00u, 16, 0x1000, 0.0f, 1.0f}, -1, 0}),
+    [](const ::testing::TestParamInfo<FarViewportCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -776,15 +776,13 @@ class Harness {
     viewport.MinZ = in_.Chance(2) ? 0.0f : in_.Float();
     viewport.MaxZ = in_.Chance(2) ? 1.0f : in_.Float();
     const bool noViewport = in_.Chance(16);
-    const bool outside = std::uint64_t{viewport.X} + viewport.Width > device->width ||
-                         std::uint64_t{viewport.Y} + viewport.Height > device->height;
     const auto unit = [](float z) { return z >= 0.0f && z <= 1.0f; };
-    const bool valid = !noViewport && !outside && viewport.Width > 0 && viewport.Height > 0 && unit(viewport.MinZ) &&
+    const bool valid = !noViewport && viewport.Width > 0 && viewport.Height > 0 && unit(viewport.MinZ) &&
                        unit(viewport.MaxZ);
     const HRESULT result = device->device->SetViewport(noViewport ? nullptr : &viewport);
     REQUIRE(OneOf(result, {D3D_OK, D3DERR_INVALIDCALL}), "SetViewport returns a documented code");
-    if (noViewport || outside) REQUIRE(result == D3DERR_INVALIDCALL, "a viewport outside the render target is refused");
-    if (valid) REQUIRE(result == D3D_OK, "a viewport within the render target is taken");
+    if (noViewport) REQUIRE(result == D3DERR_INVALIDCALL, "SetViewport without a viewport is refused");
+    if (valid) REQUIRE(result == D3D_OK, "a viewport of some size and a depth range in [0, 1] is taken, wherever it lies");
     if (result == D3D_OK) device->viewport = viewport;
     D3DVIEWPORT9 current = {};
     REQUIRE(device->device->GetViewport(&current) == D3D_OK &&
@@ -1020,20 +1018,22 @@ class Harness {
                                                    D3DCLEAR_ZBUFFER, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0u};
     const DWORD flags = in_.Pick(Flags);
     const D3DCOLOR color = in_.Word();
-    const bool invalid = (pointer == nullptr) != (count == 0) || (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 ||
-                         device->backBufferLocked;
-    const bool valid = (pointer == nullptr) == (count == 0) && flags == D3DCLEAR_TARGET && !device->backBufferLocked;
+    const bool invalid = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 || device->backBufferLocked;
+    const bool valid = flags == D3DCLEAR_TARGET && !device->backBufferLocked;
+    // Rectangles counted as none: the count decides, and nothing is cleared.
+    const bool clearsNothing = invalid || (count == 0 && pointer != nullptr);
     std::uint64_t before = 0;
-    const bool digested = invalid && BackBufferDigest(*device, &before);
+    const bool digested = clearsNothing && BackBufferDigest(*device, &before);
     const HRESULT result = device->device->Clear(count, pointer, flags, color, in_.Float(), 0);
     if (invalid) {
       REQUIRE(result == D3DERR_INVALIDCALL,
-              "a clear with rectangles and count at odds, of a missing depth or stencil buffer, or of a locked target"
-              " is refused");
-      std::uint64_t after = 0;
-      if (digested && BackBufferDigest(*device, &after)) REQUIRE(after == before, "a refused clear clears nothing");
+              "a clear of a missing depth or stencil buffer, or of a locked target, is refused");
     }
-    if (valid) REQUIRE(result == D3D_OK, "a clear of the target, with any rectangles, succeeds");
+    if (valid) REQUIRE(result == D3D_OK, "a clear of the target, with any rectangles and count, succeeds");
+    std::uint64_t after = 0;
+    if (digested && BackBufferDigest(*device, &after)) {
+      REQUIRE(after == before, "a refused clear, or one of rectangles counted as none, clears nothing");
+    }
   }
 
   void Present() {
@@ -1100,11 +1100,13 @@ class Harness {
     IDirect3DSurface9* surface = untouched;
     HRESULT result = D3D_OK;
     bool invalid = false;
+    bool nullOnFailure = false;  // GetBackBuffer sets its out pointer to NULL when it fails
     if (in_.Chance(2)) {
       const UINT chain = in_.Chance(8) ? 1u : 0u;
       const UINT index = in_.Chance(8) ? in_.Count() : 0u;
       const auto type = in_.Chance(8) ? D3DBACKBUFFER_TYPE_LEFT : D3DBACKBUFFER_TYPE_MONO;
       invalid = chain != 0 || index != 0;
+      nullOnFailure = true;
       result = device->device->GetBackBuffer(chain, index, type, &surface);
     } else {
       const DWORD index = in_.Chance(8) ? in_.Count() : 0u;
@@ -1115,7 +1117,8 @@ class Harness {
                                                                           "documented codes");
     if (invalid) {
       REQUIRE(result == D3DERR_INVALIDCALL, "a back buffer or render target that does not exist is refused");
-      REQUIRE(surface == untouched, "a refused getter leaves the out pointer alone");
+      REQUIRE(surface == (nullOnFailure ? nullptr : untouched),
+              "a refused GetBackBuffer leaves NULL behind, a refused GetRenderTarget the out pointer alone");
     }
     if (FAILED(result)) return;
     REQUIRE(surface != nullptr && surface != untouched, "the getter hands out the back buffer");

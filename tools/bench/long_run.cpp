@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/testing/layer_testing.h"
+#include "platform/windows_api.h"
 #include "render/device_lifetime.h"
 #include "render/frame_renderer.h"
 #include "scene/spin.h"
@@ -11,8 +11,8 @@
 
 namespace {
 
-using layer_testing::LiveObjects;
-using layer_testing::ObjectKind;
+using layer_objects::LiveObjects;
+using layer_objects::ObjectKind;
 
 constexpr std::int64_t SampleEvery = 1000;
 

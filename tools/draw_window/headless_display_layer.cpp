@@ -1,5 +1,4 @@
 // On our own layer the display is chosen when the first window is made; the layer offers a headless one.
-#include "platform/hosts/sdl/headless_display.h"
 #include "tools/draw_window/draw_window.h"
 
 void UseHeadlessDisplay() { user32_host::UseHeadlessDisplay(); }
