@@ -415,7 +415,7 @@ struct Walk {
             minorInside};
 
   // The colour runs from the start point to the end point along the major axis.
-  if (OfOneColor(colors)) {
+  if (!colors.interpolate || colors.start == colors.end) {
     walk.Run(SolidColor(colors.start, target.setBits));
     return;
   }

@@ -20,7 +20,6 @@
 #include "platform/d3d9/lit_pixels.h"
 #include "platform/d3d9/pixel_memory.h"
 #include "platform/d3d9/render_states.h"
-#include "platform/d3d9/repeated_lines.h"
 
 namespace d3d9_layer {
 
@@ -213,7 +212,6 @@ class Device final : public IDirect3DDevice9 {
   std::array<Stream, StreamCount> streams_ = {};
   bool inScene_ = false;
   LitPixels lit_;
-  RepeatedLines repeatedLines_;  // of the draw under way
   std::uint64_t backBufferLocksSeen_ = 0;
   std::vector<RECT> changedRects_;
   std::uint64_t presentSerial_ = 0;
