@@ -25,3 +25,9 @@ target_compile_definitions(brevandil_defaults INTERFACE BREVANDIL_ADDRESS_SANITI
 function(brevandil_target target)
   target_link_libraries(${target} PRIVATE brevandil_defaults)
 endfunction()
+
+# The start of a build step that runs one of our programs headless, whatever display or session the
+# caller has: SDL's offscreen driver, and no display or session bus left to reach. No step of the build
+# depends on them, and none loads D-Bus (which a sanitized build would report for what it keeps).
+set(BREVANDIL_HEADLESS_RUN ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    --unset=DBUS_SESSION_BUS_ADDRESS SDL_VIDEODRIVER=offscreen)

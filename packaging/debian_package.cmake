@@ -7,14 +7,16 @@ install(TARGETS brevandil brevandil-capture brevandil-numbers RUNTIME DESTINATIO
 install(FILES linux/brevandil.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE debian/copyright DESTINATION ${doc_dir})
 
-# The icon is the program's own frame, drawn by brevandil-capture at each size of the hicolor theme.
+# The icon is the program's own frame, drawn by brevandil-capture at each size of the hicolor theme,
+# headless whatever display the build was started from.
 set(BREVANDIL_ICON_FRAME 60)
 set(icons)
 foreach(size 32 48 64 128 256)
   set(icon ${generated}/icons/${size}x${size}/brevandil.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}x${size}
-    COMMAND brevandil-capture --frame ${BREVANDIL_ICON_FRAME} --size ${size}x${size} --out ${icon}
+    COMMAND ${BREVANDIL_HEADLESS_RUN} $<TARGET_FILE:brevandil-capture> --frame ${BREVANDIL_ICON_FRAME}
+            --size ${size}x${size} --out ${icon}
     DEPENDS brevandil-capture
     COMMENT "Drawing the ${size}x${size} icon"
     VERBATIM)

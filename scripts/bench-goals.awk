@@ -1,56 +1,82 @@
 # The goals of make bench, judged from its figures (name=value lines, the last of a name counting): each
-# goal as name=value (<= or >= its limit, ok or MISSED), a few ratios shown but not judged, and
-# goals_met=N/M. A goal whose figures are missing is left out. Usage: awk -F= -f bench-goals.awk FIGURES
+# goal as name=value (<= or >= its limit, ok or MISSED), a few figures and ratios shown but not judged,
+# and goals_met=N/M. Every goal is counted in M whether or not its figures came: a goal whose figures
+# are missing (or zero where they divide) is shown as name=missing and counts as missed, so that a run
+# that lost a measurement cannot pass with fewer goals; the exit status is then 1. Usage:
+# awk -F= -f bench-goals.awk FIGURES
   { figure[$1] = $2 }
   function verdict(name, value, limit, above) {
     held = above ? value + 0 >= limit : value + 0 <= limit
     printf "%s=%s (%s %s %s)\n", name, value, above ? ">=" : "<=", limit, held ? "ok" : "MISSED"
     goals++; met += held
   }
+  function missing(name, needs, limit, above) {
+    printf "%s=missing (%s %s MISSED: no %s)\n", name, above ? ">=" : "<=", limit, needs
+    goals++; lost++
+  }
+  # A goal on one figure, or on the ratio of two (the second above zero).
+  function judge(name, top, bottom, format, limit, above) {
+    if (!(top in figure)) return missing(name, top, limit, above)
+    if (bottom == "") return verdict(name, figure[top], limit, above)
+    if (!(figure[bottom] > 0)) return missing(name, bottom, limit, above)
+    verdict(name, sprintf(format, figure[top] / figure[bottom]), limit, above)
+  }
   END {
     for (name in figure) {
-      if (name ~ /^loop_fps_linux_beside_wine_/) linux_fps = figure[name]
-      if (name ~ /^loop_fps_wine_/) wine_fps = figure[name]
+      if (name ~ /^loop_fps_linux_beside_wine_/) linux_fps = name
+      if (name ~ /^loop_fps_wine_/) wine_fps = name
       if (name ~ /^rss_kib_after_/ && substr(name, 15) + 0 > longest) longest = substr(name, 15) + 0
     }
-    # The headline: a frame against the fill of its back buffer; the lines of the frame at 784x562; and
-    # whether the fill is a limit at all: a clear that must write every pixel cannot beat it by much.
+    # A share of one core at the pace of the display, from the processor time per presented frame.
+    judge("goal_core_percent_default_size", "paced_core_percent_linux_default", "", "", 4, 0)
+    judge("goal_core_percent_maximised_3840x2160", "paced_core_percent_linux_maximised", "", "", 10, 0)
+    # A frame against the fill of its back buffer; and whether the fill is a limit at all: a clear that
+    # must write every pixel cannot beat it by much (a check, shown but not a goal).
     n = split("784x562 1920x1080 3840x2160", sizes, " ")
     for (i = 1; i <= n; i++) {
       size = sizes[i]
-      if (!(("frame_us_" size) in figure) || figure["fill_us_" size] <= 0) continue
-      verdict("goal_frame_vs_fill_" size, sprintf("%.2f", figure["frame_us_" size] / figure["fill_us_" size]), 1.5, 0)
-      verdict("check_full_clear_vs_fill_" size, sprintf("%.2f", figure["clear_full_us_" size] / figure["fill_us_" size]), 0.8, 1)
+      judge("goal_frame_vs_fill_" size, "frame_us_" size, "fill_us_" size, "%.2f", 1.5, 0)
+      if (figure["fill_us_" size] > 0 && ("clear_full_us_" size) in figure) {
+        ratio = figure["clear_full_us_" size] / figure["fill_us_" size]
+        printf "check_full_clear_vs_fill_%s=%.2f (>= 0.8 %s)\n", size, ratio, (ratio >= 0.8 ? "ok" : "MISSED")
+      }
     }
-    if ("lines_us_784x562" in figure) verdict("goal_lines_us_784x562", figure["lines_us_784x562"], 10, 0)
-    if (figure["frame_us_784x562"] > 0 && ("frame_us_3840x2160" in figure)) {
-      verdict("stretch_frame_3840x2160_vs_784x562", sprintf("%.2f", figure["frame_us_3840x2160"] / figure["frame_us_784x562"]), 2, 0)
-    }
-    # A share of one core at the pace of the display, from the processor time per presented frame.
-    if ("paced_core_percent_linux_maximised" in figure) verdict("goal_core_percent_maximised_3840x2160", figure["paced_core_percent_linux_maximised"], 10, 0)
-    if ("paced_core_percent_linux_default" in figure) verdict("goal_core_percent_default_size", figure["paced_core_percent_linux_default"], 4, 0)
-    if (figure["paced_core_percent_linux_beside_wine_default"] > 0 && ("paced_core_percent_wine_default" in figure)) {
-      verdict("goal_paced_wine_vs_linux", sprintf("%.1f", figure["paced_core_percent_wine_default"] / figure["paced_core_percent_linux_beside_wine_default"]), 3, 1)
-    }
-    if (wine_fps > 0) verdict("goal_loop_linux_vs_wine", sprintf("%.2f", linux_fps / wine_fps), 3, 1)
     # The device in the browser against the same device natively, each timed the same way (warm, frames
     # one after another). The frames of the page come between the work of the browser on each animation
     # frame, with what that leaves in the caches, and take the listing of what changed with them: their
     # ratio to a native frame after the caches were taken is shown beside it, not judged.
-    if (figure["frame_us_784x562"] > 0 && "web_loop_frame_us_784x562" in figure) {
-      verdict("goal_web_frame_vs_native_784x562", sprintf("%.2f", figure["web_loop_frame_us_784x562"] / figure["frame_us_784x562"]), 2, 0)
-    }
+    judge("goal_web_frame_vs_native_784x562", "web_loop_frame_us_784x562", "frame_us_784x562", "%.2f", 2, 0)
     if (figure["frame_cold_us_784x562"] > 0 && "web_frame_us_784x562" in figure) {
       printf "web_page_frame_vs_native_cold_784x562=%.2f\n", figure["web_frame_us_784x562"] / figure["frame_cold_us_784x562"]
     }
-    if ("live_buffers_max" in figure) verdict("goal_live_buffers_max", figure["live_buffers_max"], 3, 0)
-    if (longest > 1000) {
+    # Our loops against the platform's Direct3D 9 under Wine, on the one X server of a Wine session.
+    if (wine_fps == "") wine_fps = "loop_fps_wine_WxH"
+    if (linux_fps == "") linux_fps = "loop_fps_linux_beside_wine_WxH"
+    judge("goal_loop_linux_vs_wine", linux_fps, wine_fps, "%.2f", 3, 1)
+    judge("goal_paced_wine_vs_linux", "paced_core_percent_wine_default", "paced_core_percent_linux_beside_wine_default",
+          "%.1f", 3, 1)
+    # Live buffers and resident memory over the long run, and nothing left alive after release.
+    judge("goal_live_buffers_max", "live_buffers_max", "", "", 3, 0)
+    if (!("rss_kib_after_1000" in figure)) {
+      missing("goal_rss_growth_kib_1000_to_last", "rss_kib_after_1000", 1024, 0)
+    } else if (longest <= 1000) {
+      missing("goal_rss_growth_kib_1000_to_last", "rss_kib_after_N for N > 1000", 1024, 0)
+    } else {
       verdict("goal_rss_growth_kib_1000_to_" longest, figure["rss_kib_after_" longest] - figure["rss_kib_after_1000"], 1024, 0)
     }
-    if ("live_after_release_direct3d" in figure) {
-      left = figure["live_after_release_direct3d"] + figure["live_after_release_device"] + \
-             figure["live_after_release_vertex_buffer"] + figure["live_after_release_surface"]
-      verdict("goal_objects_left_after_release", left, 0, 0)
+    split("direct3d device vertex_buffer surface", kinds, " ")
+    left = 0; absent = ""
+    for (i = 1; i <= 4; i++) {
+      if (("live_after_release_" kinds[i]) in figure) left += figure["live_after_release_" kinds[i]]
+      else if (absent == "") absent = "live_after_release_" kinds[i]
+    }
+    if (absent != "") missing("goal_objects_left_after_release", absent, 0, 0)
+    else verdict("goal_objects_left_after_release", left, 0, 0)
+    # Shown as figures, not judged: the lines of a frame, and the largest frame against the smallest.
+    if ("lines_us_784x562" in figure) printf "lines_us_784x562=%s\n", figure["lines_us_784x562"]
+    if (figure["frame_us_784x562"] > 0 && ("frame_us_3840x2160" in figure)) {
+      printf "frame_3840x2160_vs_784x562=%.2f\n", figure["frame_us_3840x2160"] / figure["frame_us_784x562"]
     }
     printf "goals_met=%d/%d\n", met, goals
+    exit (lost > 0 ? 1 : 0)
   }

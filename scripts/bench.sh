@@ -11,10 +11,13 @@
 #      presented frame, read from /proc.
 #   4. The loops of 2 and 3 (at the program's size) built for Windows on the platform's Direct3D 9 under
 #      Wine, and the Linux ones again, all on the one X server of a Wine session, the Wine figures
-#      counting the wineserver with the X server: the ratios of these are the fair ones.
+#      counting the wineserver with the X server: the ratios of these are the fair ones
+#      (scripts/lib/bench-wine-loops.sh).
 #   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
 #      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
 #
+# A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
+# other measurement has run and the goals are printed; a goal measured and missed does not.
 # BREVANDIL_BUILD_DIR and BREVANDIL_WINDOWS_BUILD_DIR choose the build folders (build/linux, build/windows);
 # BREVANDIL_BENCH_FRAMES the length of the long run (1000000); BREVANDIL_BENCH_SECONDS each loop's (5).
 set -euo pipefail
@@ -34,8 +37,10 @@ bench_exe=$(realpath "$windows_build/bin/brevandil-bench.exe")
 
 figures=$(mktemp "${TMPDIR:-/tmp}/brevandil-bench.XXXXXX")
 trap 'rm -f "$figures"' EXIT
-# Figures go to the screen as they come and into the file for the goals.
-run() { "$@" | tee -a "$figures"; }
+# Figures go to the screen as they come and into the file for the goals. A run that fails is named at the
+# end and fails the bench, after the others have run and the goals are judged (its goals as missed).
+failed=()
+run() { "$@" | tee -a "$figures" || failed+=("$*"); }
 
 # The loops draw on the X server they are given, never on SDL's offscreen driver.
 unset SDL_VIDEODRIVER
@@ -45,21 +50,13 @@ for size in --maximised ""; do
   run scripts/e2e-display.sh --screen 3840x2160 --timeout $((seconds + 60)) -- bash -c '
     BREVANDIL_BENCH_SERVER_PIDS=$BREVANDIL_X_SERVER_PID exec "$@"' paced "$bench" --paced "$seconds" $size
 done
-run scripts/wine-session.sh bash -c '
-  set -e
-  "$1" --loop "$3" --label linux_beside_wine
-  scripts/wine-run.sh "$2" --loop "$3" --label wine | tr -d "\r"
-  BREVANDIL_BENCH_SERVER_PIDS=$BREVANDIL_X_SERVER_PID "$1" --paced "$3" --label linux_beside_wine
-  # The session'"'"'s wineserver works for the program as the X server does.
-  servers=$BREVANDIL_X_SERVER_PID
-  for process in /proc/[0-9]*; do
-    case "$(cat "$process/comm" 2>/dev/null)" in wineserver*) ;; *) continue ;; esac
-    if tr "\0" "\n" <"$process/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX"; then
-      servers="$servers ${process#/proc/}"
-    fi
-  done
-  BREVANDIL_BENCH_SERVER_PIDS=$servers scripts/wine-run.sh "$2" --paced "$3" --label wine | tr -d "\r"
-' wine-loops "$bench" "$bench_exe" "$seconds"
+run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
 
-awk -F= -f scripts/bench-goals.awk "$figures"
+status=0
+awk -F= -f scripts/bench-goals.awk "$figures" || status=1
+for run in "${failed[@]}"; do
+  echo "bench.sh: failed: $run" >&2
+  status=1
+done
+exit "$status"

@@ -228,8 +228,7 @@ struct PlacedVertex {
 
 class LineDrawer {
  public:
-  LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat,
-             RepeatedLines* repeated)
+  LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat)
       : target_(target),
         left_(viewport.X),
         top_(viewport.Y),
@@ -237,8 +236,7 @@ class LineDrawer {
         halfHeight_(viewport.Height / 2.0),
         bounds_(BoundsFor(viewport)),
         lastPixel_(lastPixel),
-        flat_(flat),
-        repeated_(repeated) {}
+        flat_(flat) {}
 
   PlacedVertex Place(const ClipVertex& v) const {
     // Within the planes, |x|, |y| and z are at most w: a finite w makes every coordinate finite. A
@@ -272,7 +270,7 @@ class LineDrawer {
 
  private:
   void Rasterize(SubpixelPoint start, SubpixelPoint end, bool lastPixel, const LineColors& colors) const {
-    if (!repeated_->Repeats(start, end, lastPixel, colors)) RasterizeLine(target_, start, end, lastPixel, colors);
+    RasterizeLine(target_, start, end, lastPixel, colors);
   }
 
   // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
@@ -303,7 +301,6 @@ class LineDrawer {
   ClipBounds bounds_;
   bool lastPixel_;
   bool flat_;
-  RepeatedLines* repeated_;
 };
 
 }  // namespace
@@ -370,9 +367,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
     pixels.setBits = 0;
     pixels.merge = &merge;
   }
-  repeatedLines_.Begin(pixels.merge == nullptr);
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
-                          states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT, &repeatedLines_);
+                          states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
   // The vertices are placed a batch at a time, before the batch's lines are drawn. Each vertex's transform
   // and rounding is a chain of steps that wait on one another: placed one after another, the chains of
   // many vertices overlap, which between two calls of the rasteriser they could not (the lines of a frame

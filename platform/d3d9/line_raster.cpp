@@ -55,18 +55,10 @@ bool PixelHolding(SubpixelPoint p, bool yMajor, std::int64_t* x, std::int64_t* y
   return true;
 }
 
-// ⌈2^64·x/d⌉ for 0 ≤ x < d. The quotient fits in 64 bits, which the compiler cannot know: it would call
-// a general division of 128 bits by 128, where one instruction does.
+// ⌈2^64·x/d⌉ for 0 ≤ x < d, which fits in 64 bits.
 std::uint64_t CeilingOfShiftedQuotient(std::uint64_t x, std::uint64_t d) {
-#if defined(__x86_64__)
-  std::uint64_t quotient = 0;
-  std::uint64_t remainder = 0;
-  asm("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(d - 1), "d"(x), "rm"(d) : "cc");
-  return quotient;
-#else
   using Wide = unsigned __int128;
   return static_cast<std::uint64_t>((Wide{x} << 64 | (d - 1)) / d);
-#endif
 }
 
 // One colour for every pixel of the line; `setBits` is or'd in once, here.
@@ -415,7 +407,7 @@ struct Walk {
             minorInside};
 
   // The colour runs from the start point to the end point along the major axis.
-  if (OfOneColor(colors)) {
+  if (!colors.interpolate || colors.start == colors.end) {
     walk.Run(SolidColor(colors.start, target.setBits));
     return;
   }

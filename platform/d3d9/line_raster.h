@@ -64,9 +64,6 @@ struct LineColors {
   bool interpolate;
 };
 
-// Whether every pixel of the line takes the colour `start`.
-inline bool OfOneColor(const LineColors& colors) { return !colors.interpolate || colors.start == colors.end; }
-
 // Lights the pixels of the line from `start` to `end`; `lastPixel` also lights the pixel whose test
 // area holds the end point. A line of zero length lights that one pixel only with `lastPixel`.
 // Coordinates must lie within ±2^29 subpixel units (2^21 pixels), so that no product overflows; the

@@ -22,7 +22,6 @@
 #include "platform/d3d9/clear_log.h"
 #include "platform/d3d9/pixel_memory.h"
 #include "platform/d3d9/render_states.h"
-#include "platform/d3d9/repeated_lines.h"
 
 namespace d3d9_layer {
 
@@ -212,7 +211,6 @@ class Device final : public ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
   bool inScene_ = false;
   ClearLog clearLog_;
   ChangedTiles changed_;  // since the frame presented last
-  RepeatedLines repeatedLines_;  // of the draw under way
   std::uint64_t backBufferLocksSeen_ = 0;
   std::uint64_t number_;        // no other device of the process has it
   std::uint64_t frames_ = 0;    // presented so far

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The goals of make bench, judged by scripts/bench-goals.awk from sets of figures: a goal held and a goal
-missed at each kind of limit, the ratios that are shown but not judged, goals whose figures are missing
-or zero left out, and the count of goals met."""
+missed at each kind of limit, the figures and ratios that are shown but not judged, and goals whose figures
+are missing or zero counted as missed, with the count of goals fixed and the exit status 1."""
 import argparse
 import subprocess
 import sys
@@ -10,7 +10,8 @@ import tempfile
 # A full set, as a bench run prints it (only the figures the goals read).
 FULL = {
     "frame_us_784x562": "40", "fill_us_784x562": "30", "clear_full_us_784x562": "29",
-    "frame_us_3840x2160": "200", "fill_us_3840x2160": "0",
+    "frame_us_1920x1080": "90", "fill_us_1920x1080": "50", "clear_full_us_1920x1080": "30",
+    "frame_us_3840x2160": "200", "fill_us_3840x2160": "150", "clear_full_us_3840x2160": "160",
     "lines_us_784x562": "24.5", "frame_cold_us_784x562": "120",
     "paced_core_percent_linux_maximised": "12.5", "paced_core_percent_linux_default": "3.2",
     "paced_core_percent_linux_beside_wine_default": "3.5", "paced_core_percent_wine_default": "56",
@@ -21,27 +22,56 @@ FULL = {
     "live_after_release_vertex_buffer": "0", "live_after_release_surface": "1",
 }
 
+
+def without(*prefixes, **changed):
+    figures = {key: value for key, value in FULL.items() if not key.startswith(prefixes)}
+    figures.update(changed)
+    return figures
+
+
+# Each case: its figures, lines expected, prefixes of lines not expected, and the exit status.
 CASES = [
     ("a full run", FULL, [
+        "goal_core_percent_default_size=3.2 (<= 4 ok)",
+        "goal_core_percent_maximised_3840x2160=12.5 (<= 10 MISSED)",
         "goal_frame_vs_fill_784x562=1.33 (<= 1.5 ok)",
         "check_full_clear_vs_fill_784x562=0.97 (>= 0.8 ok)",
-        "goal_lines_us_784x562=24.5 (<= 10 MISSED)",
-        "stretch_frame_3840x2160_vs_784x562=5.00 (<= 2 MISSED)",
-        "goal_core_percent_maximised_3840x2160=12.5 (<= 10 MISSED)",
-        "goal_core_percent_default_size=3.2 (<= 4 ok)",
-        "goal_paced_wine_vs_linux=16.0 (>= 3 ok)",
-        "goal_loop_linux_vs_wine=7.00 (>= 3 ok)",
+        "goal_frame_vs_fill_1920x1080=1.80 (<= 1.5 MISSED)",
+        "check_full_clear_vs_fill_1920x1080=0.60 (>= 0.8 MISSED)",
+        "goal_frame_vs_fill_3840x2160=1.33 (<= 1.5 ok)",
         "goal_web_frame_vs_native_784x562=1.35 (<= 2 ok)",
         "web_page_frame_vs_native_cold_784x562=2.00",
+        "goal_loop_linux_vs_wine=7.00 (>= 3 ok)",
+        "goal_paced_wine_vs_linux=16.0 (>= 3 ok)",
         "goal_live_buffers_max=3 (<= 3 ok)",
         "goal_rss_growth_kib_1000_to_1000000=100 (<= 1024 ok)",
         "goal_objects_left_after_release=1 (<= 0 MISSED)",
-        "goals_met=8/12",
-    ], ["goal_frame_vs_fill_3840x2160"]),
-    ("the page and Wine not measured",
-     {key: value for key, value in FULL.items() if not key.startswith(("web_", "loop_fps_wine", "paced_core_percent_wine"))},
-     ["goals_met=5/9"], ["goal_web_frame", "web_page_frame", "goal_loop_linux_vs_wine", "goal_paced_wine"]),
-    ("nothing at all", {}, ["goals_met=0/0"], ["goal_"]),
+        "lines_us_784x562=24.5",
+        "frame_3840x2160_vs_784x562=5.00",
+        "goals_met=8/11",
+    ], ["goal_lines", "stretch", "=missing"], 0),
+    ("the page and Wine not measured", without("web_", "loop_fps_wine", "paced_core_percent_wine"), [
+        "goal_web_frame_vs_native_784x562=missing (<= 2 MISSED: no web_loop_frame_us_784x562)",
+        "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_wine_WxH)",
+        "goal_paced_wine_vs_linux=missing (>= 3 MISSED: no paced_core_percent_wine_default)",
+        "goals_met=5/11",
+    ], ["web_page_frame"], 1),
+    ("a fill of zero and a part lost", without("frame_us_1920x1080", fill_us_3840x2160="0"), [
+        "goal_frame_vs_fill_1920x1080=missing (<= 1.5 MISSED: no frame_us_1920x1080)",
+        "goal_frame_vs_fill_3840x2160=missing (<= 1.5 MISSED: no fill_us_3840x2160)",
+        "goals_met=7/11",
+    ], ["check_full_clear_vs_fill_3840x2160"], 1),
+    ("a long run no longer than its warm-up", without("rss_kib_after_1000000", "live_after_release_surface"), [
+        "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_N for N > 1000)",
+        "goal_objects_left_after_release=missing (<= 0 MISSED: no live_after_release_surface)",
+        "goals_met=7/11",
+    ], ["goal_rss_growth_kib_1000_to_1000"], 1),
+    ("nothing at all", {}, [
+        "goal_core_percent_default_size=missing (<= 4 MISSED: no paced_core_percent_linux_default)",
+        "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_linux_beside_wine_WxH)",
+        "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_1000)",
+        "goals_met=0/11",
+    ], ["check_", "lines_us", "frame_3840x2160_vs"], 1),
 ]
 
 
@@ -50,17 +80,19 @@ def main():
     parser.add_argument("--goals", required=True)
     arguments = parser.parse_args()
     failures = 0
-    for name, figures, expected, absent in CASES:
+    for name, figures, expected, absent, status in CASES:
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as file:
             file.write("".join(f"{key}={value}\n" for key, value in figures.items()))
             file.flush()
-            lines = subprocess.run(["awk", "-F=", "-f", arguments.goals, file.name], capture_output=True, text=True,
-                                   check=True).stdout.splitlines()
+            judged = subprocess.run(["awk", "-F=", "-f", arguments.goals, file.name], capture_output=True, text=True,
+                                    check=False)
+        lines = judged.stdout.splitlines()
         missing = [line for line in expected if line not in lines]
-        present = [line for line in lines if any(line.startswith(prefix) for prefix in absent)]
-        if missing or present:
+        present = [line for line in lines if any(prefix in line for prefix in absent)]
+        if missing or present or judged.returncode != status:
             failures += 1
-            print(f"FAILED {name}: missing {missing}, not expected {present}; got:\n  " + "\n  ".join(lines))
+            print(f"FAILED {name}: missing {missing}, not expected {present}, exit {judged.returncode} (not {status});"
+                  " got:\n  " + "\n  ".join(lines))
         else:
             print(f"ok {name}")
     return 1 if failures else 0

@@ -140,9 +140,13 @@ int RunLong(long long frames) {
   Figure("long_run_s", report.seconds, 1);
   Figure("live_buffers_max", report.mostLiveBuffers);
   Figure("rss_kib_start", report.residentStartKib);
-  Figure("rss_kib_after_" + warm, report.residentAfterWarmUpKib);
-  Figure("rss_kib_after_" + std::to_string(report.framesDrawn), report.residentEndKib);
-  Figure("rss_kib_highest_after_" + warm, report.residentHighestAfterWarmUpKib);
+  // After the warm-up when the run got that far, and at the end when that came later: each name once.
+  const bool warmedUp = report.framesDrawn >= plan.warmUpFrames;
+  if (warmedUp) Figure("rss_kib_after_" + warm, report.residentAfterWarmUpKib);
+  if (report.framesDrawn != plan.warmUpFrames) {
+    Figure("rss_kib_after_" + std::to_string(report.framesDrawn), report.residentEndKib);
+  }
+  if (warmedUp) Figure("rss_kib_highest_after_" + warm, report.residentHighestAfterWarmUpKib);
   const char* kinds[] = {"direct3d", "device", "vertex_buffer", "surface"};
   for (std::size_t kind = 0; kind < report.liveAfterRelease.size(); ++kind) {
     Figure(std::string("live_after_release_") + kinds[kind], report.liveAfterRelease[kind]);
