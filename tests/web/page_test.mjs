@@ -5,6 +5,8 @@
 // Usage: node tests/web/page_test.mjs PAGE_FOLDER BREVANDIL_CAPTURE BREVANDIL_NUMBERS
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -215,6 +217,26 @@ describe('the page', () => {
       assert.equal(await page.evaluate(() => document.body.innerText.trim()), line);
       await page.close();
     }
+  });
+
+  test('opened as a file, says in one line that it needs a web server and which, and fetches nothing', async () => {
+    // As a downloaded page is opened with a double click: the browser fetches nothing for a file:// page.
+    const page = await session.browser.newPage();
+    const problems = [];
+    page.on('console', message => {
+      if (message.type() === 'error' || message.type() === 'warn') problems.push(`${message.type()}: ${message.text()}`);
+    });
+    page.on('pageerror', error => problems.push(`page error: ${error.message}`));
+    page.on('requestfailed', request => problems.push(`request failed: ${request.url()}`));
+    await page.goto(pathToFileURL(path.join(path.resolve(pageFolder), 'brevandil.html')).href);
+    await page.waitForSelector('#why', { timeout: WaitMs });
+    // Whatever else would have gone wrong has had its time to say so.
+    await page.evaluate(() => new Promise(resolve => setTimeout(resolve, 1000)));
+    assert.equal(await page.evaluate(() => document.body.innerText.trim()),
+                 'Brevandil cannot run here: a page opened as a file cannot load its WebAssembly; ' +
+                 'run `make web`, or serve this folder with any static web server, and open the page from there.');
+    assert.deepEqual(problems, []);
+    await page.close();
   });
 
   test('runs on a canvas laid out to nothing, as a program started minimised does', async () => {
