@@ -1,5 +1,5 @@
 # A thin front over the CMake presets; scripts/ does the work.
-.PHONY: run test bench package web
+.PHONY: run test bench package web run-windows
 
 run:
 	@scripts/install-deps.sh run
@@ -20,3 +20,8 @@ package:
 web:
 	@scripts/install-deps.sh web
 	@scripts/web.sh
+
+# The Windows zip's brevandil.exe under Wine on your display (docs/windows.md).
+run-windows:
+	@scripts/install-deps.sh windows
+	@scripts/run-windows.sh

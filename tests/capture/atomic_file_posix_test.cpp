@@ -30,7 +30,7 @@ class AtomicFilePosix : public ::testing::TestWithParam<bool> {
 
 TEST_P(AtomicFilePosix, TheReplacementKeepsThePermissionBits) {
   ScratchDir dir;
-  for (const mode_t mode : {0600u, 0640u, 0400u, 0755u, 02750u}) {
+  for (const mode_t mode : {0600u, 0640u, 0200u, 0755u, 02750u}) {
     const std::filesystem::path target = dir.Path() / "k.png";
     WriteBytes(target, "old");
     ASSERT_EQ(chmod(target.c_str(), mode), 0);
@@ -120,6 +120,34 @@ TEST_P(AtomicFilePosix, WhatIsNoRegularFileIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"null.png", "pipe.png"}));
+}
+
+// A file is write-protected when its permission bits let this process not write it. Root, whom the kernel
+// lets write any file, is held to the bits too: a file that no one may write is refused, one that someone
+// may write is root's to replace.
+TEST_P(AtomicFilePosix, WhatThePermissionBitsForbidIsRefused) {
+  const bool root = geteuid() == 0;
+  const struct {
+    mode_t mode;
+    bool refused;
+  } cases[] = {{0444, true}, {0400, true}, {0555, true}, {0000, true}, {04555, true},
+               {0200, false}, {0644, false}, {0020, !root}, {0002, !root}};
+  ScratchDir dir;
+  const std::filesystem::path target = dir.Path() / "k.png";
+  for (const auto& c : cases) {
+    WriteBytes(target, "old");
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+    std::string error;
+    EXPECT_EQ(!WriteThrough(target.string(), Named(), &error), c.refused) << std::oct << c.mode << ": " << error;
+    if (c.refused) {
+      EXPECT_NE(error.find("write-protected"), std::string::npos) << error;
+      EXPECT_EQ(StatOf(target).st_mode & 07777, c.mode);
+    }
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    EXPECT_EQ(ReadBytes(target), c.refused ? old : NewBytes) << std::oct << c.mode;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"k.png"});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFilePosix, ::testing::Values(false, true),

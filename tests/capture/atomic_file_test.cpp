@@ -103,6 +103,32 @@ TEST_P(AtomicFileTest, UnwritablePlacesFailAtOpenAndCreateNothing) {
   EXPECT_EQ(ReadBytes(dir.Path() / "plain-file"), Bytes("x"));
 }
 
+TEST_P(AtomicFileTest, AWriteProtectedFileIsRefusedAndKept) {
+  // As `cp` and `>` refuse it: renaming over it would be allowed by the folder, but the file says no.
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.Path() / "sub");
+  WriteBytes(dir.Path() / "sub" / "shot.png", "old");
+  const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                        std::filesystem::perms::others_read;
+  std::filesystem::permissions(dir.Path() / "sub" / "shot.png", readOnly);
+  const std::string target = (dir.Path() / "sub" / "shot.png").string();
+  AtomicFile file;
+  std::string error;
+  EXPECT_FALSE(file.Open(target, &error, Named()));
+  EXPECT_NE(error.find(target), std::string::npos) << error;
+  EXPECT_NE(error.find("write-protected"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  EXPECT_FALSE(file.Commit(&error));
+  EXPECT_EQ(ReadBytes(target), Bytes("old"));
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all, readOnly);
+  std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "sub")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"shot.png"}) << "no temporary left beside it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicFileTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& named) {
                            return std::string(named.param ? "Named" : "Unnamed");

@@ -2,7 +2,9 @@
 // exit 1 and one line, and neither leaves a file behind or touches an existing one.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{"PngModeGifName", {"--frame", "1", "--out", "{dir}/new.gif"}, ".png"},
         RefusedLine{"GifModePngName", {"--frames", "0:4", "--out", "{dir}/new.png"}, ".gif"},
         RefusedLine{"NoExtension", {"--frame", "1", "--out", "{dir}/new"}, ".png"},
+        RefusedLine{"StandardOutputByName", {"--frame", "1", "--out", "/dev/stdout"}, "- for standard output"},
+        RefusedLine{"DashForAGifByName", {"--frames", "0:4", "--out", "{dir}/-"}, "- for standard output"},
         RefusedLine{"BothModes", {"--frame", "1", "--frames", "0:4", "--out", "{dir}/keep.png"}, "exclude"},
         RefusedLine{"NoMode", {"--out", "{dir}/keep.png"}, "--frame"},
         RefusedLine{"NoOut", {"--frame", "1"}, "--out"},
@@ -274,6 +278,95 @@ TEST(CaptureTool, AReplacedFileKeepsItsModeAndALinkStaysALink) {
   EXPECT_EQ(space.dir.Names(), (std::vector<std::string>{"hard.png", "keep.gif", "keep.png", "link.png"}));
 }
 
+// A file whose mode forbids writing it is refused as `cp` and `>` refuse it, through a link too, and kept.
+TEST(CaptureTool, AWriteProtectedTargetIsRefusedAndKept) {
+  Workspace space;
+  const std::filesystem::path keep = space.dir.Path() / "keep.png";
+  ASSERT_EQ(chmod(keep.c_str(), 0444), 0);
+  std::filesystem::create_symlink("keep.png", space.dir.Path() / "link.png");
+  for (const char* name : {"keep.png", "link.png"}) {
+    const ProcessResult run = RunCapture({"--frame", "5", "--size", "16x12", "--out", space.dir.File(name)});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    ExpectOneLine(run);
+    EXPECT_NE(run.err.find("write-protected"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(space.dir.File(name)), std::string::npos) << run.err;
+  }
+  struct stat status = {};
+  ASSERT_EQ(stat(keep.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+  ASSERT_EQ(chmod(keep.c_str(), 0644), 0);
+  space.ExpectUntouched({"keep.gif", "keep.png", "link.png"});
+}
+
+TEST(CaptureTool, AFileNameWithAControlCharacterStaysOnOneLine) {
+  Workspace space;
+  const std::string out = space.dir.File("no\npe/x.png");
+  const ProcessResult run = RunCapture({"--frame", "1", "--size", "8x6", "--out", out});
+  EXPECT_EQ(run.exitCode, 1);
+  ExpectOneLine(run);
+  EXPECT_NE(run.err.find("$'" + space.dir.File("no\\npe/x.png") + "'"), std::string::npos) << run.err;
+  space.ExpectUntouched();
+}
+
+// "--out -" is standard output: the same bytes as the file, to a file, a pipe, or refused on a terminal.
+TEST(CaptureTool, DashWritesThePictureToStandardOutput) {
+  Workspace space;
+  const struct {
+    std::vector<std::string> picture;
+    const char* file;
+  } cases[] = {{{"--frame", "5", "--size", "16x12"}, "f.png"},
+               {{"--frames", "0:5:2", "--size", "16x12", "--delay", "30"}, "f.gif"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> toFile = c.picture;
+    toFile.insert(toFile.end(), {"--out", space.dir.File(c.file)});
+    ASSERT_EQ(RunCapture(toFile).exitCode, 0);
+    const std::vector<unsigned char> expected = ReadBytes(space.dir.Path() / c.file);
+    std::filesystem::remove(space.dir.Path() / c.file);
+
+    std::vector<std::string> toDash = c.picture;
+    toDash.insert(toDash.end(), {"--out", "-"});
+    const ProcessResult redirected = RunCapture(toDash);
+    EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
+    EXPECT_EQ(redirected.err, "");
+    EXPECT_EQ(std::vector<unsigned char>(redirected.out.begin(), redirected.out.end()), expected) << c.file;
+
+    // Through a pipe, whose reader takes the bytes as they come.
+    std::string command = "\"$0\"";
+    for (std::size_t i = 0; i < c.picture.size(); ++i) command += " \"$" + std::to_string(i + 1) + "\"";
+    command += " --out=- | cat";
+    ToolRun piped;
+    piped.args = {"-c", command, BREVANDIL_CAPTURE_TOOL};
+    piped.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    piped.args.insert(piped.args.end(), c.picture.begin(), c.picture.end());
+    const ProcessResult throughPipe = RunTool("/bin/sh", piped);
+    EXPECT_EQ(throughPipe.exitCode, 0) << throughPipe.err;
+    EXPECT_EQ(std::vector<unsigned char>(throughPipe.out.begin(), throughPipe.out.end()), expected) << c.file;
+  }
+  space.ExpectUntouched();
+}
+
+TEST(CaptureTool, DashRefusesATerminal) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--frame", "5", "--size", "16x12", "--out", "-"},
+                                               std::vector<std::string>{"--frames", "0:2", "--size", "16x12", "--out", "-"}}) {
+    ToolRun run;
+    run.args = args;
+    run.stdoutPath = ptsname(terminal);
+    const ProcessResult result = RunCapture(run);
+    EXPECT_EQ(result.exitCode, 1);
+    ExpectOneLine(result);
+    EXPECT_NE(result.err.find("terminal"), std::string::npos) << result.err;
+  }
+  // Nothing reached the terminal.
+  ASSERT_EQ(fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+  char byte = 0;
+  EXPECT_LT(read(terminal, &byte, 1), 1);
+  close(terminal);
+}
+
 TEST(CaptureTool, AnyNameTheFileSystemTakesWorks) {
   Workspace space;
   for (const std::size_t length : {241u, 255u}) {
@@ -303,7 +396,7 @@ TEST(CaptureTool, HelpGoesToStandardOutput) {
   const ProcessResult run = RunCapture({"--help"});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("Usage: brevandil-capture --frame K --out F.png"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Usage: brevandil-capture --frame K --out FILE"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("8192"), std::string::npos);
 }
 

@@ -67,7 +67,10 @@ TEST(DelayRounding, NearestHundredthHalvesUp) {
 
 TEST(Usage, StatesTheLimitsAndTheGifGap) {
   const std::string withGif = CaptureUsage(true);
-  for (const char* needle : {"--frame K", "--frames A:B[:STEP]", "--size WxH", "8192", "--delay MS", "784x562"}) {
+  // Every rule a user can break: the names --out takes, the ranges, each option once.
+  for (const char* needle : {"--frame K", "--frames A:B[:STEP]", "--size WxH", "8192", "--delay MS", "784x562",
+                             "ending in .png", ".gif for --frames", "- for standard output", "not be a terminal",
+                             "0 to 2147483647", "10 to 655350", "at most once", "0444"}) {
     EXPECT_NE(withGif.find(needle), std::string::npos) << needle;
   }
   EXPECT_EQ(withGif.find("PNG only"), std::string::npos);

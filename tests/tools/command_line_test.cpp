@@ -103,4 +103,42 @@ TEST(Sizes, AreTwoWholeNumbersAroundAnX) {
   }
 }
 
+// Whatever a message echoes comes quoted, and a character that would act on the terminal or break the line
+// comes as the shell's own escape for it, so that the message stays one line and the text can be pasted back.
+TEST(Quoting, ShowsControlCharactersAsEscapes) {
+  const struct {
+    std::string text;
+    const char* quoted;
+  } cases[] = {
+      {"plain.png", "'plain.png'"},
+      {"", "''"},
+      {"caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x8E\xA8.png", "'caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x8E\xA8.png'"},  // é € 🎨
+      {"back\\slash", "'back\\slash'"},
+      {"/tmp/no\npe/x.png", "$'/tmp/no\\npe/x.png'"},
+      {"1\r\x1B[31mRED", "$'1\\r\\e[31mRED'"},
+      {"\a\b\t\v\f", "$'\\a\\b\\t\\v\\f'"},
+      {std::string("nul\0here", 8), "$'nul\\x00here'"},
+      {"del\x7F", "$'del\\x7F'"},
+      {"it's", "$'it\\'s'"},
+      {"it's\n\\", "$'it\\'s\\n\\\\'"},
+      {"c1\xC2\x9B" "31m", "$'c1\\xC2\\x9B31m'"},  // U+009B, a terminal's one-byte escape
+      {"bad\xFF\xC3(", "$'bad\\xFF\\xC3('"},     // bytes that are no UTF-8
+      {"overlong\xC0\xAF", "$'overlong\\xC0\\xAF'"},
+      {"surrogate\xED\xA0\x80", "$'surrogate\\xED\\xA0\\x80'"},
+      {"cut\xE2\x82", "$'cut\\xE2\\x82'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Quoted(c.text), c.quoted);
+}
+
+TEST(Quoting, RefusalsQuoteWhatTheyEcho) {
+  CommandLine line;
+  std::string error;
+  EXPECT_FALSE(ParseCommandLine({"--fr\x1B[2Jame", "3"}, Options, &line, &error));
+  EXPECT_EQ(error, "unknown option $'--fr\\e[2Jame'");
+  EXPECT_FALSE(ParseCommandLine({"--frame", "3", "a\nb"}, Options, &line, &error));
+  EXPECT_EQ(error, "unexpected argument $'a\\nb'");
+  EXPECT_FALSE(ParseFrameRange("--frames", "0:1\r", 10, &error));
+  EXPECT_EQ(error.find('\r'), std::string::npos) << error;
+}
+
 }  // namespace

@@ -171,6 +171,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BenchRefusal{"Unknown", {"--fast"}, "--fast"}),
     [](const ::testing::TestParamInfo<BenchRefusal>& c) { return std::string(c.param.name); });
 
+// Arguments that hold control characters: the refusal echoes them as escapes, so that it stays one line
+// and sends nothing to the terminal that the terminal would act on.
+struct HostileArgument {
+  const char* name;
+  const Tool* tool;
+  std::vector<std::string> args;
+  const char* shown;  // how the message shows the argument
+};
+
+void PrintTo(const HostileArgument& c, std::ostream* out) { *out << c.name; }
+
+class ControlCharacters : public ::testing::TestWithParam<HostileArgument> {};
+
+TEST_P(ControlCharacters, AreEscapedInTheOneLine) {
+  const HostileArgument& c = GetParam();
+  Scratch scratch;
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (arg == "{out}") arg = (scratch.dir / "f.png").string();
+    args.push_back(arg);
+  }
+  const ToolResult result = RunTool(c.tool->path, Headless(args));
+  EXPECT_EQ(result.exitCode, 2);
+  ExpectOneLineFrom(*c.tool, result);
+  for (std::size_t i = 0; i + 1 < result.err.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(result.err[i]);
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "a raw control character at " << i << ": " << result.err;
+  }
+  EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ControlCharacters,
+    ::testing::Values(
+        HostileArgument{"CaptureFrame", &Capture, {"--frame", "1\r\x1B[31mRED", "--out", "{out}"}, "$'1\\r\\e[31mRED'"},
+        HostileArgument{"CaptureOutName", &Capture, {"--frame", "1", "--out", "/tmp/no\npe/x.jpg"}, "$'/tmp/no\\npe/x.jpg'"},
+        HostileArgument{"CaptureSize", &Capture, {"--frame", "1", "--size", "4x\t4", "--out", "{out}"}, "$'4x\\t4'"},
+        HostileArgument{"CaptureOption", &Capture, {"--fr\x1B]0;title\x07" "ame", "1"}, "$'--fr\\e]0;title\\aame'"},
+        HostileArgument{"NumbersFrame", &Numbers, {"--frame", "1\r\x1B[31mRED"}, "$'1\\r\\e[31mRED'"},
+        HostileArgument{"NumbersFrames", &Numbers, {"--frames", "0:\n9"}, "$'0:\\n9'"},
+        HostileArgument{"NumbersStrayWord", &Numbers, {"a\x9B" "2J"}, "$'a\\x9B2J'"},
+        HostileArgument{"BenchLongRun", &Bench, {"--long-run", "5\n6"}, "$'5\\n6'"},
+        HostileArgument{"BenchLoop", &Bench, {"--loop", "\x1B[2J"}, "$'\\e[2J'"}),
+    [](const ::testing::TestParamInfo<HostileArgument>& c) { return std::string(c.param.name); });
+
 TEST(ToolHelp, GoesToStandardOutputForEveryTool) {
   for (const Tool* tool : {&Capture, &Numbers, &Bench}) {
     const ToolResult result = RunTool(tool->path, Headless({"--help"}));

@@ -1,7 +1,9 @@
 // Writing a file so that its name never shows a half-written state: the bytes go to a temporary file in
 // the target's folder (unnamed where the file system offers that), which replaces the target only once
 // complete and flushed, keeping the replaced file's permission bits and, where the process may set them,
-// its owner and group. A target that is a symbolic link stays one: the file it names is replaced.
+// its owner and group. A target that is a symbolic link stays one: the file it names is replaced. A target
+// whose permission bits forbid writing it is refused, as `cp` and `>` refuse it, although the folder would
+// let it be renamed over; root, whom the kernel lets write anything, is refused a file that no one may write.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "tools/command_line/command_line.h"
 
 class AtomicFile {
  public:
@@ -40,7 +44,7 @@ class AtomicFile {
   std::intptr_t handle_ = -1;    // the temporary's file descriptor or HANDLE
   bool open_ = false;
 
-  std::string Failure(const std::string& reason) const { return "cannot write '" + display_ + "': " + reason; }
+  std::string Failure(const std::string& reason) const { return "cannot write " + Quoted(display_) + ": " + reason; }
 };
 
 // The name of a hidden temporary beside a file called targetName: ".NAME.<process>-<attempt>.tmp", with NAME

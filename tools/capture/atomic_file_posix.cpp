@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 
@@ -115,6 +116,20 @@ void KeepAttributes(int descriptor, const std::filesystem::path& target) {
   fchmod(descriptor, old.st_mode & 07777);
 }
 
+// Whether the permission bits let this process write the file, as the kernel checks them for anyone but
+// root (an access control list included). Root may write any file, so it is held to the bits alone: a
+// file that no one may write is one its owner protected on purpose.
+bool WriteProtected(const std::filesystem::path& path, const struct stat& status) {
+  if (geteuid() == 0) return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+std::string ModeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
   const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
@@ -136,6 +151,10 @@ bool AtomicFile::Open(const std::string& target, std::string* error, bool namedT
   if (stat(target_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
     // A device, a pipe or a socket is no picture to replace: renaming over /dev/null would remove it.
     *error = Failure(S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file");
+    return false;
+  }
+  if (S_ISREG(status.st_mode) && WriteProtected(target_, status)) {
+    *error = Failure("it is write-protected (mode " + ModeText(status.st_mode) + ")");
     return false;
   }
   const std::filesystem::path folder = FolderOf(target_);

@@ -92,15 +92,19 @@ bool AtomicFile::Open(const std::string& target, std::string* error, bool) {
   display_ = target;
   target_ = PathFromUtf8(target);
   if (IsDeviceName(target_.filename())) {
-    // Appended piece by piece: GCC 12 warns wrongly about a chain of operator+ on strings here.
-    std::string reason(1, '\'');
-    reason.append(Utf8Of(target_.filename())).append("' names a device on Windows, not a file");
+    std::string reason = Quoted(Utf8Of(target_.filename()));
+    reason.append(" names a device on Windows, not a file");
     *error = Failure(reason);
     return false;
   }
   const DWORD attributes = GetFileAttributesW(target_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     *error = Failure("it is a folder");
+    return false;
+  }
+  // ReplaceFileW would refuse it only once the picture is made; the attribute says so now.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    *error = Failure("it is write-protected (read-only)");
     return false;
   }
   for (int attempt = 0; attempt < TempNameAttempts; ++attempt) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/capture/atomic_file.h"
+#include "tools/capture/picture_output.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/frame_capture.h"
 #include "tools/capture/png_encoding.h"
@@ -33,7 +34,7 @@ struct CaptureScope {
   ~CaptureScope() { CloseCapture(); }
 };
 
-bool WriteStill(const CaptureOptions& options, AtomicFile* out, std::string* error) {
+bool WriteStill(const CaptureOptions& options, PictureOutput* out, std::string* error) {
   std::vector<unsigned char> bytes;
   {
     FramePixels frame;
@@ -49,7 +50,7 @@ bool WriteStill(const CaptureOptions& options, AtomicFile* out, std::string* err
 constexpr RgbColor ScenePalette[] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}};
 
 // Each frame goes to the file as soon as it is encoded.
-bool WriteMotion(const CaptureOptions& options, AtomicFile* out, std::string* error) {
+bool WriteMotion(const CaptureOptions& options, PictureOutput* out, std::string* error) {
   GifAnimation animation;
   const auto sink = [out](std::span<const unsigned char> bytes, std::string* why) { return out->Write(bytes, why); };
   if (!animation.Begin(options.width, options.height, ScenePalette, DelayCentiseconds(options.delayMilliseconds),
@@ -67,7 +68,7 @@ bool WriteMotion(const CaptureOptions& options, AtomicFile* out, std::string* er
   return animation.Finish(error);
 }
 #else
-bool WriteMotion(const CaptureOptions&, AtomicFile*, std::string* error) {
+bool WriteMotion(const CaptureOptions&, PictureOutput*, std::string* error) {
   *error = "--frames: this build writes PNG only; GIF output needs a build with giflib";
   return false;
 }
@@ -76,7 +77,7 @@ bool WriteMotion(const CaptureOptions&, AtomicFile*, std::string* error) {
 int Capture(const CaptureOptions& options) {
   std::string error;
   RemovePendingFileOnInterrupt();
-  AtomicFile out;
+  PictureOutput out;
   if (!out.Open(options.outPath, &error)) return Report(ExitFailed, error);
   {
     CaptureScope scope;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   try {
     return Capture(options);
   } catch (const std::bad_alloc&) {
-    // The temporary went with the AtomicFile as the stack unwound.
+    // The temporary went with the PictureOutput as the stack unwound.
     return Report(ExitFailed, "not enough memory for a " + std::to_string(options.width) + "x" +
                                   std::to_string(options.height) + " frame");
   }

@@ -109,17 +109,20 @@ bool ParseCaptureOptions(const std::vector<std::string>& args, CaptureOptions* o
     *error = "--out F is required";
     return false;
   }
+  const bool toStandardOutput = parsed.outPath == StandardOutputName;
   if (parsed.mode == CaptureMode::Still) {
     if (given("--delay")) {
       *error = "--delay belongs to --frames; a single frame has no delay";
       return false;
     }
-    if (!EndsWithNoCase(parsed.outPath, ".png")) {
-      *error = "--frame writes a PNG, so the --out name must end in .png, got " + Quoted(parsed.outPath);
+    if (!toStandardOutput && !EndsWithNoCase(parsed.outPath, ".png")) {
+      *error = "--frame writes a PNG, so the --out name must end in .png (or be - for standard output), got " +
+               Quoted(parsed.outPath);
       return false;
     }
-  } else if (!EndsWithNoCase(parsed.outPath, ".gif")) {
-    *error = "--frames writes an animated GIF, so the --out name must end in .gif, got " + Quoted(parsed.outPath);
+  } else if (!toStandardOutput && !EndsWithNoCase(parsed.outPath, ".gif")) {
+    *error = "--frames writes an animated GIF, so the --out name must end in .gif (or be - for standard output), got " +
+             Quoted(parsed.outPath);
     return false;
   }
   *options = parsed;
@@ -134,26 +137,36 @@ int DelayCentiseconds(int milliseconds) { return (milliseconds + 5) / 10; }
 
 std::string CaptureUsage(bool gifAvailable) {
   std::string usage =
-      "Usage: brevandil-capture --frame K --out F.png [--size WxH]\n"
-      "       brevandil-capture --frames A:B[:STEP] --out F.gif [--size WxH] [--delay MS]\n"
+      "Usage: brevandil-capture --frame K --out FILE [--size WxH]\n"
+      "  or:  brevandil-capture --frames A:B[:STEP] --out FILE [--size WxH] [--delay MS]\n"
+      "  or:  brevandil-capture --help | --version\n"
       "\n"
-      "Draws frames exactly as brevandil does, on a hidden window, and writes them to a file.\n"
-      "Frame K is the picture after the spin clock has advanced K times from the start (K degrees, modulo 360).\n"
+      "Draws frames exactly as brevandil draws them, on a hidden window of our own platform layer's\n"
+      "offscreen display (no display is needed), and writes them as a PNG or an animated GIF.\n"
+      "Frame K is the picture after the spin clock has advanced K times from the start (K degrees, modulo\n"
+      "360). The same arguments always give the same bytes.\n"
       "\n"
-      "  --frame K            one frame, written as a PNG (RGB, 8 bits a channel)\n"
-      "  --frames A:B[:STEP]  frames A, A+STEP, ... below B (STEP 1 unless given), written as a looping GIF\n"
-      "  --out F              the file to write; it appears only once complete, and an existing file is\n"
-      "                       replaced only on success\n"
+      "Options:\n"
+      "  --frame K            one frame, 0 to 2147483647, written as a PNG (RGB, 8 bits a channel)\n"
+      "  --frames A:B[:STEP]  frames A, A+STEP, ... below B, written as a looping GIF: A and B from 0 to\n"
+      "                       2147483647 with A < B, STEP from 1 to 2147483647 (default 1)\n"
+      "  --out FILE           where the picture goes: a name ending in .png for --frame or .gif for --frames\n"
+      "                       (any case), or - for standard output, which must not be a terminal; a file\n"
+      "                       appears only once complete, an existing one is replaced only on success, and\n"
+      "                       one whose mode forbids writing it (such as 0444) is refused\n"
       "  --size WxH           the picture's size in pixels, each side 1 to 8192 (default 784x562, the client\n"
       "                       area of the program's window on a default Windows desktop)\n"
-      "  --delay MS           time each GIF frame is shown, 10 to 655350 ms (default 20); GIF counts in\n"
-      "                       hundredths of a second, so MS is rounded to the nearest 10 ms, 5 rounding up\n"
-      "  --help               this text\n"
-      "  --version            the name and version of the tool\n"
+      "  --delay MS           with --frames only: how long each frame is shown, 10 to 655350 ms (default 20),\n"
+      "                       rounded to the nearest 10 ms, 5 rounding up (GIF counts hundredths of a second)\n"
+      "  -h, --help           print this text and exit\n"
+      "  --version            print the name and version and exit\n"
       "\n"
-      "Each option is given once, as --name VALUE or --name=VALUE. Frame numbers run from 0 to 2147483647.\n"
-      "The same arguments always give the same bytes.\n"
-      "Exit status: 0 done, 1 the picture could not be drawn or written, 2 bad arguments.\n";
-  if (!gifAvailable) usage += "This build writes PNG only: --frames needs a build with giflib.\n";
+      "Exactly one of --frame and --frames, and --out, are required. Each option is given at most once, as\n"
+      "--name VALUE or --name=VALUE; numbers are plain decimal digits (no sign, no exponent), and a word\n"
+      "starting with -- is never taken as a value. --help and --version win over everything else.\n"
+      "\n"
+      "Exit status: 0 done; 1 the picture could not be drawn or written; 2 bad arguments. Every failure is\n"
+      "one line on standard error, and leaves an existing file as it was and no temporary file behind.\n";
+  if (!gifAvailable) usage += "\nThis build writes PNG only: --frames needs a build with giflib.\n";
   return usage;
 }

@@ -23,6 +23,8 @@ constexpr int DefaultDelayMilliseconds = 20;
 // GIF delays are whole hundredths of a second in 16 bits: 10 ms to 655350 ms.
 constexpr int MinDelayMilliseconds = 10;
 constexpr int MaxDelayMilliseconds = 655350;
+// The --out name that means standard output.
+constexpr const char* StandardOutputName = "-";
 
 struct CaptureOptions {
   CaptureMode mode = CaptureMode::Help;
@@ -32,7 +34,7 @@ struct CaptureOptions {
   int width = DefaultCaptureWidth;
   int height = DefaultCaptureHeight;
   int delayMilliseconds = DefaultDelayMilliseconds;
-  std::string outPath;  // UTF-8
+  std::string outPath;  // UTF-8; StandardOutputName for standard output
 };
 
 // Parses the arguments after the program name. On a usage error returns false with a one-line

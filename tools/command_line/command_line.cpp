@@ -145,9 +145,67 @@ std::optional<FrameRange> ParseFrameRange(std::string_view option, std::string_v
   return range;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text that encodes a printable character:
+// 0 for a byte that starts none, for a control character (C0, DEL and C1) and for an overlong, surrogate
+// or out-of-range form.
+std::size_t PrintableSequence(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || text.size() < length) return 0;
+  std::uint32_t point = lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return 0;
+    point = (point << 6) | (byte(i) & 0x3Fu);
+  }
+  constexpr std::uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < Least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  if (point >= 0x80 && point <= 0x9F) return 0;  // C1 controls: a terminal may take 0x9B as an escape
+  return length;
+}
+
+}  // namespace
+
 std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted.append(text);
+  bool plain = true;
+  for (std::size_t i = 0; i < text.size() && plain;) {
+    const std::size_t length = PrintableSequence(text.substr(i));
+    plain = length > 0 && text[i] != '\'';
+    i += length;
+  }
+  if (plain) {
+    // Appended piece by piece: GCC 12 warns wrongly about a chain of operator+ on strings here.
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    return quoted;
+  }
+  // As the shell writes it, so that the text can be pasted back: $'...' with every control character and
+  // every byte that is no character as an escape.
+  std::string quoted = "$'";
+  for (std::size_t i = 0; i < text.size();) {
+    if (const std::size_t length = PrintableSequence(text.substr(i)); length > 0) {
+      if (text[i] == '\'' || text[i] == '\\') quoted.push_back('\\');
+      quoted.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[i++]);
+    constexpr char Named[] = "abtnvfr";  // the escapes of 7 to 13, \a to \r
+    if (c >= 7 && c <= 13) {
+      quoted.push_back('\\');
+      quoted.push_back(Named[c - 7]);
+    } else if (c == 0x1B) {
+      quoted.append("\\e");
+    } else {
+      constexpr char Hex[] = "0123456789ABCDEF";
+      quoted.append("\\x");
+      quoted.push_back(Hex[c >> 4]);
+      quoted.push_back(Hex[c & 15]);
+    }
+  }
   quoted.push_back('\'');
   return quoted;
 }

@@ -27,19 +27,30 @@ namespace {
 constexpr const char* Tool = "brevandil-numbers";
 constexpr const char* Usage =
     "Usage: brevandil-numbers [--frame K | --frames A:B[:STEP]] [--size WxH]\n"
+    "  or:  brevandil-numbers --help | --version\n"
     "\n"
-    "Prints, as one JSON object, everything frame K draws with for a client area of W x H: the spin angle,\n"
-    "the vertices of the three figures, the world matrix and the projection.\n"
+    "Prints, as JSON, everything a frame of brevandil draws with for a client area of W x H: the spin\n"
+    "angle, the vertices of the axis line, the rim circle and the cone lines ([x, y, z, colour] each), the\n"
+    "world matrix of the cone and the projection (16 numbers each, row after row). Floats have 9\n"
+    "significant digits, enough to read back the same single-precision value; one that is not finite is\n"
+    "null. It needs no display and no drawing device.\n"
     "\n"
-    "  --frame K            the frame, 0 to 2147483647 (default 0): the spin clock advanced K times from the\n"
-    "                       start\n"
-    "  --frames A:B[:STEP]  frames A, A+STEP, ... below B (STEP 1 unless given), as a JSON array of their\n"
-    "                       objects, each written out as soon as it is made\n"
+    "Options:\n"
+    "  --frame K            one frame, K from 0 to 2147483647 (default 0): the spin clock advanced K times\n"
+    "                       from the start; printed as one JSON object\n"
+    "  --frames A:B[:STEP]  frames A, A+STEP, ... below B, as a JSON array of their objects, each written\n"
+    "                       out as soon as it is made: A and B from 0 to 2147483647 with A < B, STEP from 1\n"
+    "                       to 2147483647 (default 1); not with --frame\n"
     "  --size WxH           the client area, each side 0 to 2147483647 (default 800x600)\n"
-    "  --help               this text\n"
-    "  --version            the name and version of the tool\n"
+    "  -h, --help           print this text and exit\n"
+    "  --version            print the name and version and exit\n"
     "\n"
-    "Exit status: 0 done, 1 the output could not be written, 2 bad arguments.\n";
+    "Each option is given at most once, as --name VALUE or --name=VALUE; numbers are plain decimal digits\n"
+    "(no sign, no exponent), and a word starting with -- is never taken as a value. --help and --version\n"
+    "win over everything else.\n"
+    "\n"
+    "Exit status: 0 done; 1 the output could not be written; 2 bad arguments. Every failure is one line on\n"
+    "standard error.\n";
 constexpr std::int64_t MaxFrame = 2147483647;
 constexpr std::int64_t MaxExtent = 2147483647;
 

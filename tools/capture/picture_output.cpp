@@ -1,0 +1,50 @@
+#include "tools/capture/picture_output.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "tools/capture/capture_options.h"
+#include "tools/command_line/tool_output.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+bool StandardOutputIsATerminal() {
+#if defined(_WIN32)
+  return _isatty(_fileno(stdout)) != 0;
+#else
+  return isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+}  // namespace
+
+bool PictureOutput::Open(const std::string& name, std::string* error) {
+  standardOutput_ = name == StandardOutputName;
+  if (!standardOutput_) return file_.Open(name, error);
+  if (StandardOutputIsATerminal()) {
+    *error = "--out -: standard output is a terminal, which shows no picture; redirect it to a file or a pipe";
+    return false;
+  }
+#if defined(_WIN32)
+  // In text mode every byte 10 of the picture would gain a 13 before it.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  return true;
+}
+
+bool PictureOutput::Write(std::span<const unsigned char> bytes, std::string* error) {
+  if (!standardOutput_) return file_.Write(bytes, error);
+  return WriteStandardOutput(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+}
+
+bool PictureOutput::Commit(std::string* error) {
+  if (!standardOutput_) return file_.Commit(error);
+  return WriteStandardOutput({}, error);
+}

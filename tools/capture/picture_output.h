@@ -1,0 +1,21 @@
+// Where brevandil-capture puts its picture: a file, replaced only once the picture is whole, or standard
+// output for "--out -", which a pipe or a redirection takes and a terminal is spared.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "tools/capture/atomic_file.h"
+
+class PictureOutput {
+ public:
+  // Opens the file through AtomicFile, or checks that standard output is no terminal. False, with one line.
+  bool Open(const std::string& name, std::string* error);
+  bool Write(std::span<const unsigned char> bytes, std::string* error);
+  // The file takes its name; standard output is flushed.
+  bool Commit(std::string* error);
+
+ private:
+  bool standardOutput_ = false;
+  AtomicFile file_;
+};
