@@ -19,5 +19,5 @@ struct PixelView {
 };
 
 // A frame as a device hands it over, and a picture that a host writes.
-using FramePixels = PixelView<const std::uint32_t>;
-using TargetPixels = PixelView<std::uint32_t>;
+using FrameView = PixelView<const std::uint32_t>;
+using TargetView = PixelView<std::uint32_t>;

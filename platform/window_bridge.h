@@ -19,7 +19,7 @@ bool ClientSize(HWND hwnd, int* width, int* height);
 // A frame for a window: X8R8G8B8 pixels, whose frame `serial` of the device `source` it is, and what
 // changed since that device's frame before it.
 struct Frame {
-  FramePixels pixels;
+  FrameView pixels;
   // A number that no other device of the process has had, and the frame's among the device's, from 1.
   std::uint64_t source = 0;
   std::uint64_t serial = 0;

@@ -353,7 +353,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   // changed since the frame before when it shows that frame; whether or not it does, the next frame's
   // changes are against this one.
   const window_bridge::Frame frame{
-      FramePixels{backBuffer_->Pixels(), backBuffer_->Width() * sizeof(std::uint32_t),
+      FrameView{backBuffer_->Pixels(), backBuffer_->Width() * sizeof(std::uint32_t),
                   static_cast<int>(backBuffer_->Width()), static_cast<int>(backBuffer_->Height())},
       number_, ++frames_, [this](std::size_t most, std::vector<RECT>* rects) { return ChangedSinceLastFrame(most, rects); }};
   const bool shown = window_bridge::PresentFrame(window, frame, setup_.waitForRetrace);

@@ -49,7 +49,7 @@ struct AsTheyAre {
 // Writes `area` of the target from the X8R8G8B8 frame, each pixel passed through `convert`: each target
 // row from the frame's row under its centre, a target row that repeats the row above it copied from there.
 template <typename Convert>
-void StretchInto(const TargetPixels& target, const Area& area, const FramePixels& frame, Convert convert) {
+void StretchInto(const TargetView& target, const Area& area, const FrameView& frame, Convert convert) {
   const auto span = static_cast<std::size_t>(area.width);
   const std::vector<int>* columns = frame.width != target.width ? &SourceColumns(frame.width, target.width) : nullptr;
   int previousSourceRow = -1;
@@ -82,7 +82,7 @@ struct ShownSource {
   int height = 0;
 
   // Without the memory for the copy, nothing is kept, and changes go in row by row.
-  void Keep(const FramePixels& frame) {
+  void Keep(const FrameView& frame) {
     const auto rowPixels = static_cast<std::size_t>(frame.width);
     try {
       pixels.resize(rowPixels * static_cast<std::size_t>(frame.height));
@@ -127,7 +127,7 @@ inline void PrefetchBytes(const std::uint8_t* first, std::size_t count) {
 // caches seldom hold, on a page of its own, and asking for all of them before the first write lets their
 // fetches overlap.
 template <typename Convert>
-RECT RestretchChanges(const TargetPixels& target, const RECT& changed, const FramePixels& frame, ShownSource* shown,
+RECT RestretchChanges(const TargetView& target, const RECT& changed, const FrameView& frame, ShownSource* shown,
                       Convert convert) {
   const int width = frame.width;
   const int height = frame.height;
@@ -207,7 +207,7 @@ inline bool WorthRestretching(int width, int height, int targetWidth, int target
 // shows, else row by row. Either way `shown`, when it holds that frame, holds the new one afterwards.
 // Returns the part of `changed` whose target pixels may now differ from before, empty when none can.
 template <typename Convert>
-RECT StretchChanged(const TargetPixels& target, const RECT& changed, const Area& area, const FramePixels& frame,
+RECT StretchChanged(const TargetView& target, const RECT& changed, const Area& area, const FrameView& frame,
                     ShownSource* shown, Convert convert) {
   if (WorthRestretching(frame.width, frame.height, target.width, target.height) && shown->Holds(frame.width, frame.height)) {
     return RestretchChanges(target, changed, frame, shown, convert);
@@ -219,7 +219,7 @@ RECT StretchChanged(const TargetPixels& target, const RECT& changed, const Area&
 
 // After the whole of a frame went into a target: keeps it in `shown` when the next frame's changes would go
 // in block by block, else lets `shown` go.
-inline void KeepShown(ShownSource* shown, const FramePixels& frame, int targetWidth, int targetHeight) {
+inline void KeepShown(ShownSource* shown, const FrameView& frame, int targetWidth, int targetHeight) {
   if (WorthRestretching(frame.width, frame.height, targetWidth, targetHeight)) {
     shown->Keep(frame);
   } else {

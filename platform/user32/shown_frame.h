@@ -33,7 +33,7 @@ class ShownFrame {
   // parts of the target that now differ, or `whole` when all of it went in. False when the frame's list
   // of changes is not within the frame; the picture then holds nothing to build on.
   template <typename Convert>
-  bool Take(const window_bridge::Frame& frame, const TargetPixels& target, Convert convert,
+  bool Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
             std::vector<point_stretch::Area>* sent, bool* whole);
 
   // Whether the screen took the picture; when not, the next frame goes in whole.
@@ -46,7 +46,7 @@ class ShownFrame {
   }
 
  private:
-  bool BuildsOn(const window_bridge::Frame& frame, const TargetPixels& target) const;
+  bool BuildsOn(const window_bridge::Frame& frame, const TargetView& target) const;
 
   bool holds_ = false;
   bool screenShows_ = false;
@@ -61,10 +61,10 @@ class ShownFrame {
 };
 
 template <typename Convert>
-bool ShownFrame::Take(const window_bridge::Frame& frame, const TargetPixels& target, Convert convert,
+bool ShownFrame::Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
                       std::vector<point_stretch::Area>* sent, bool* whole) {
   sent->clear();
-  const FramePixels& pixels = frame.pixels;
+  const FrameView& pixels = frame.pixels;
   const std::size_t most = RectangleBudget(pixels.width, pixels.height, target.width, target.height);
   *whole = !BuildsOn(frame, target) || !frame.changes || !frame.changes(most, &changes_);
   if (*whole) {

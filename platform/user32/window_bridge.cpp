@@ -13,7 +13,7 @@ namespace {
 // A frame wider or taller than this is a mistake, not a picture.
 constexpr int LargestSide = 16384;
 
-bool IsFrame(const FramePixels& pixels) {
+bool IsFrame(const FrameView& pixels) {
   return pixels.pixels != nullptr && pixels.width > 0 && pixels.height > 0 && pixels.width <= LargestSide &&
          pixels.height <= LargestSide && pixels.pitch >= static_cast<std::size_t>(pixels.width) * 4 &&
          pixels.pitch % 4 == 0 && pixels.pitch <= static_cast<std::size_t>(std::numeric_limits<int>::max());

@@ -85,7 +85,7 @@ bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
     if (window != nullptr) window->source = window->serial = 0;
     return false;
   }
-  const FramePixels& pixels = frame.pixels;
+  const FrameView& pixels = frame.pixels;
   fake_bridge::Presentation presentation{hwnd, pixels.pixels, pixels.width, pixels.height, pixels.pitch, waitForRetrace,
                                          {}, frame.source, frame.serial, 0, {}};
   const bool buildsOn = window->source != 0 && window->source == frame.source && window->serial + 1 == frame.serial;

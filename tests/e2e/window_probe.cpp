@@ -82,7 +82,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     if (message.message == WM_QUIT) break;
     if (frames) {
       window_bridge::PresentFrame(
-          window, window_bridge::Frame{FramePixels{picture.data(), PictureWidth * 4, PictureWidth, PictureHeight}, 0, 0, {}},
+          window, window_bridge::Frame{FrameView{picture.data(), PictureWidth * 4, PictureWidth, PictureHeight}, 0, 0, {}},
           true);
     } else {
       GetMessageW(&message, nullptr, 0, 0);  // nothing to draw: wait for the next message

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandleCall{"PresentFrame",
                    [](HWND h) {
                      const std::uint32_t pixel = 0;
-                     return !window_bridge::PresentFrame(h, window_bridge::Frame{FramePixels{&pixel, 4, 1, 1}, 0, 0, {}}, false);
+                     return !window_bridge::PresentFrame(h, window_bridge::Frame{FrameView{&pixel, 4, 1, 1}, 0, 0, {}}, false);
                    },
                    0}),
     [](const ::testing::TestParamInfo<HandleCall>& caseInfo) { return std::string(caseInfo.param.what); });

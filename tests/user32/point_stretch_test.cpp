@@ -19,9 +19,9 @@ constexpr int TargetHeight = 48;
 constexpr std::uint32_t Untouched = 0xDEADBEEFu;
 
 // The frame's pixels, and a target's, as the stretch takes them.
-FramePixels FrameOf(const std::vector<std::uint32_t>& frame) { return FramePixels{frame.data(), Width * 4, Width, Height}; }
-TargetPixels TargetOf(std::vector<std::uint32_t>* target, int width, int height) {
-  return TargetPixels{target->data(), static_cast<std::size_t>(width) * 4, width, height};
+FrameView FrameOf(const std::vector<std::uint32_t>& frame) { return FrameView{frame.data(), Width * 4, Width, Height}; }
+TargetView TargetOf(std::vector<std::uint32_t>* target, int width, int height) {
+  return TargetView{target->data(), static_cast<std::size_t>(width) * 4, width, height};
 }
 
 std::vector<std::uint32_t> Numbered() {

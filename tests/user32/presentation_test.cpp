@@ -15,7 +15,7 @@ namespace {
 
 // Presents `pixels` (width × height, rows `pitch` bytes apart) as a frame that tells nothing of its changes.
 bool PresentPixels(HWND hwnd, const std::uint32_t* pixels, int width, int height, std::size_t pitch, bool wait) {
-  return window_bridge::PresentFrame(hwnd, window_bridge::Frame{FramePixels{pixels, pitch, width, height}, 0, 0, {}}, wait);
+  return window_bridge::PresentFrame(hwnd, window_bridge::Frame{FrameView{pixels, pitch, width, height}, 0, 0, {}}, wait);
 }
 
 // A picture whose every pixel names its own place: red = column, green = row, blue = a fixed tag.
@@ -62,7 +62,7 @@ class Presentation : public ::testing::Test {
       return true;
     };
     return window_bridge::PresentFrame(
-        hwnd_, window_bridge::Frame{FramePixels{frame.data(), 16 * 4, 16, 12}, source, serial, changes}, false);
+        hwnd_, window_bridge::Frame{FrameView{frame.data(), 16 * 4, 16, 12}, source, serial, changes}, false);
   }
 
   Shown Read() const {
@@ -276,7 +276,7 @@ TEST_F(Presentation, AFrameThatDoesNotFollowTheShownOneGoesInWhole) {
     // A frame that cannot tell its changes goes in whole too.
     const auto cannotTell = [](std::size_t, std::vector<RECT>*) { return false; };
     ASSERT_TRUE(window_bridge::PresentFrame(
-        hwnd_, window_bridge::Frame{FramePixels{before.data(), 16 * 4, 16, 12}, c.source, c.serial + 1, cannotTell}, false));
+        hwnd_, window_bridge::Frame{FrameView{before.data(), 16 * 4, 16, 12}, c.source, c.serial + 1, cannotTell}, false));
     for (std::uint32_t p : Read().pixels) ASSERT_EQ(p & 0xFFu, 0x5Au);
   }
 }

@@ -56,7 +56,7 @@ bool ShowStretched(const window_bridge::Frame& frame, int targetWidth, int targe
   Shown.resize(static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight) * 4);
   ShownWidth = targetWidth;
   ShownHeight = targetHeight;
-  const TargetPixels target{reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth) * 4,
+  const TargetView target{reinterpret_cast<std::uint32_t*>(Shown.data()), static_cast<std::size_t>(targetWidth) * 4,
                             targetWidth, targetHeight};
   static std::vector<point_stretch::Area> sent;
   static std::vector<int> areas;

@@ -30,8 +30,8 @@ bool WrittenDirectly(const SDL_Surface* surface) {
   return surface->format->format == SDL_PIXELFORMAT_RGB888 && !SDL_MUSTLOCK(surface);
 }
 
-TargetPixels PixelsOf(SDL_Surface* surface) {
-  return TargetPixels{static_cast<std::uint32_t*>(surface->pixels), static_cast<std::size_t>(surface->pitch), surface->w,
+TargetView PixelsOf(SDL_Surface* surface) {
+  return TargetView{static_cast<std::uint32_t*>(surface->pixels), static_cast<std::size_t>(surface->pitch), surface->w,
                       surface->h};
 }
 
@@ -57,7 +57,7 @@ SDL_Surface* DrawClientArea(WindowRecord* window) {
 
 // Any surface not of the frame's format: SDL converts the pixels as it copies them (its scaled copy
 // samples the nearest pixel). Nothing is kept to build the next frame on.
-bool ConvertFrame(SDL_Surface* target, const FramePixels& frame) {
+bool ConvertFrame(SDL_Surface* target, const FrameView& frame) {
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(frame.pixels), frame.width,
                                                            frame.height, 32, static_cast<int>(frame.pitch),
                                                            SDL_PIXELFORMAT_RGB888);
