@@ -33,17 +33,44 @@ add_custom_command(OUTPUT ${generated}/changelog.gz
   DEPENDS ${generated}/changelog
   VERBATIM)
 install(FILES ${generated}/changelog.gz DESTINATION ${doc_dir})
+# The manual pages are written by help2man from each tool's own --help and --version, so that their options,
+# ranges and rules are always the tool's; an include file beside each adds what --help has no place for.
+# brevandil takes no arguments, so its page is its include file under the stand-in's one usage line.
+find_program(BREVANDIL_HELP2MAN help2man)
+if(NOT BREVANDIL_HELP2MAN)
+  message(FATAL_ERROR "the manual pages need help2man (Debian: help2man); run scripts/install-deps.sh")
+endif()
+string(TIMESTAMP page_epoch "%s" UTC)
+set(man_source ${CMAKE_CURRENT_SOURCE_DIR}/linux/man)
+set(BREVANDIL_MAN_PAGES)
 foreach(page brevandil brevandil-capture brevandil-numbers)
-  set(source ${CMAKE_CURRENT_SOURCE_DIR}/linux/man/${page}.1)
+  set(page_roff ${generated}/man/${page}.1)
+  if(page STREQUAL brevandil)
+    set(reader --version-string "brevandil ${PROJECT_VERSION}" ${man_source}/brevandil-usage.sh)
+    set(depends ${man_source}/brevandil-usage.sh)
+  else()
+    set(reader $<TARGET_FILE:${page}>)
+    set(depends ${page})
+  endif()
+  add_custom_command(OUTPUT ${page_roff}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${page_epoch} ${BREVANDIL_HELP2MAN} --no-info --section 1
+            --manual "User Commands" --source "Brevandil ${PROJECT_VERSION}" --include ${man_source}/${page}.h2m
+            --output ${page_roff} ${reader}
+    DEPENDS ${depends} ${man_source}/${page}.h2m
+    COMMENT "Writing the manual page ${page}(1) from its --help"
+    VERBATIM)
   set(page_out ${generated}/man/${page}.1.gz)
   add_custom_command(OUTPUT ${page_out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
-    COMMAND gzip -9nc ${source} > ${page_out}
-    DEPENDS ${source}
+    COMMAND gzip -9nc ${page_roff} > ${page_out}
+    DEPENDS ${page_roff}
     VERBATIM)
   list(APPEND compressed ${page_out})
+  list(APPEND BREVANDIL_MAN_PAGES ${page_roff})
   install(FILES ${page_out} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The tests compare each page with its tool's --help.
+set(BREVANDIL_MAN_PAGES ${BREVANDIL_MAN_PAGES} PARENT_SCOPE)
 add_custom_target(package-files ALL DEPENDS ${icons} ${compressed})
 
 set(CPACK_GENERATOR DEB)

@@ -17,6 +17,7 @@ libdecor-0-plugin-1-cairo   run test bench package
 libpng-dev                  run test bench package
 libgif-dev                  run test bench package
 libstb-dev                  run test bench package
+help2man                    run test bench package
 libgtest-dev                test bench package
 googletest                  test bench windows package
 python3                     test bench windows package

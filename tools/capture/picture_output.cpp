@@ -45,6 +45,6 @@ bool PictureOutput::Write(std::span<const unsigned char> bytes, std::string* err
 }
 
 bool PictureOutput::Commit(std::string* error) {
-  if (!standardOutput_) return file_.Commit(error);
-  return WriteStandardOutput({}, error);
+  // Each write to standard output was flushed and checked as it went.
+  return standardOutput_ || file_.Commit(error);
 }

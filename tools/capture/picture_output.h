@@ -12,7 +12,7 @@ class PictureOutput {
   // Opens the file through AtomicFile, or checks that standard output is no terminal. False, with one line.
   bool Open(const std::string& name, std::string* error);
   bool Write(std::span<const unsigned char> bytes, std::string* error);
-  // The file takes its name; standard output is flushed.
+  // The file takes its name; standard output has had every byte already.
   bool Commit(std::string* error);
 
  private:
