@@ -1,6 +1,19 @@
 // The window services of our platform layer: window classes, top-level windows, the thread's message
-// queue and the default window procedure, with the names, types and values that Windows documents.
-// Windows are SDL windows; a single thread owns them all and pumps their messages.
+// queue and the default window procedure, with the names, types and values that Windows documents. A host
+// shows the windows (an SDL window each on the desktop, the page's canvas in a browser); a single thread
+// owns them all and pumps their messages.
+//
+// What the layer deliberately refuses, with the error the call documents, touching nothing:
+//   child windows (WS_CHILD)             CreateWindowExW: ERROR_TLW_WITH_WSCHILD, or with a parent
+//                                        ERROR_INVALID_PARAMETER: every window is top-level
+//   a second window on the page          CreateWindowExW: ERROR_NOT_ENOUGH_QUOTA: the page has one canvas
+//   a module by name                     GetModuleHandleW: ERROR_MOD_NOT_FOUND: there is only the program
+//   cursors other than the system's      LoadCursorW: ERROR_RESOURCE_NAME_NOT_FOUND: no cursor resources
+//   a pointer below 64 KiB               as a null pointer of that call (WM_SETTEXT returns FALSE): no
+//                                        pointer of a Windows process lies there
+// And what it leaves out: input messages (TranslateMessage has none to translate), painting messages (a
+// host shows a window's last picture again itself), z-order (hWndInsertAfter is ignored), messages sent
+// from other threads, and maximising on the page, whose viewport is already all there is.
 #pragma once
 
 #include "platform/win_types.h"
