@@ -1,11 +1,12 @@
-// The thread's message queue and the default window procedure, for both hosts of the window layer. A sent message calls the window's
-// procedure at once; a posted one waits in the queue, in order, until PeekMessageW or GetMessageW takes it.
-// The quit request is a flag, not a queued message: it is taken only once no posted message is left.
+// The thread's message queue. A sent message calls the window's procedure at once; a posted one waits in
+// the queue, in order, until PeekMessageW or GetMessageW takes it. The quit request is the thread's state,
+// not a message of any window: it outlives every window and is taken only once no posted message is left.
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
 
+#include "platform/user32/user_pointers.h"
 #include "platform/user32/window_host.h"
 #include "platform/windows_api.h"
 
@@ -45,6 +46,13 @@ bool Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return true;
 }
 
+// Whether PeekMessageW's options let it take posted messages (and the quit request): yes unless they name
+// only other kinds (PM_QS_SENDMESSAGE: sent messages alone, of which a single thread has none waiting).
+bool TakesPosted(UINT options) {
+  const UINT kinds = options >> 16;
+  return kinds == 0 || (kinds & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE)) != 0;
+}
+
 // Takes the first message that passes the filters, or the quit request once nothing else is left.
 bool Take(MSG* out, HWND filter, UINT low, UINT high, bool remove) {
   for (auto it = Posted.begin(); it != Posted.end(); ++it) {
@@ -65,15 +73,6 @@ bool BadFilter(HWND filter) {
   if (filter == nullptr || filter == ThreadMessagesOnly || LookUp(filter) != nullptr) return false;
   SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return true;
-}
-
-LRESULT CopyTitle(const CommonRecord* window, WPARAM capacity, LPARAM buffer) {
-  auto* out = reinterpret_cast<wchar_t*>(buffer);
-  if (out == nullptr || capacity == 0) return 0;
-  const std::size_t count = std::min<std::size_t>(window->title.size(), capacity - 1);
-  std::copy_n(window->title.begin(), count, out);
-  out[count] = L'\0';
-  return static_cast<LRESULT>(count);
 }
 
 }  // namespace
@@ -122,7 +121,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
-  if (lpMsg == nullptr) {
+  if (!user_pointers::Usable(lpMsg)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -130,6 +129,10 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
   // What the host has to say reaches the windows first.
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
   PumpEvents();
+  if (!TakesPosted(wRemoveMsg)) {
+    NoteQueueEmpty();
+    return FALSE;
+  }
   if (Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
   if (AwaitNewsWhileNothingShows() && Take(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove)) return TRUE;
   // Nothing is written when nothing is taken: a caller's record keeps the last message it took.
@@ -138,7 +141,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 }
 
 BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  if (lpMsg == nullptr) {
+  if (!user_pointers::Usable(lpMsg)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
@@ -161,69 +164,11 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
-  if (lpMsg == nullptr || lpMsg->hwnd == nullptr) return 0;  // thread messages go to no procedure
+  if (!user_pointers::Usable(lpMsg) || lpMsg->hwnd == nullptr) return 0;  // thread messages go to no procedure
   const CommonRecord* window = LookUp(lpMsg->hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   return window->procedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
-}
-
-LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-  CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr) return 0;
-  switch (Msg) {
-    case WM_NCCREATE: {
-      const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      if (creation != nullptr) window->title = creation->lpszName != nullptr ? std::wstring(creation->lpszName) : std::wstring();
-      ShowTitle(window);
-      return TRUE;
-    }
-    case WM_CLOSE:
-      DestroyWindow(hWnd);
-      return 0;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (position == nullptr) return 0;
-      const UINT flags = position->flags;
-      if ((flags & SWP_NOSIZE) == 0) {
-        SendMessageW(hWnd, WM_SIZE, static_cast<WPARAM>(window->toldKind),
-                     MAKELPARAM(window->toldWidth, window->toldHeight));
-      }
-      window = LookUp(hWnd);
-      if (window != nullptr && (flags & SWP_NOMOVE) == 0) {
-        SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
-      }
-      return 0;
-    }
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0u) {
-        case SC_CLOSE:
-          SendMessageW(hWnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MINIMIZE:
-          ShowWindow(hWnd, SW_MINIMIZE);
-          break;
-        case SC_MAXIMIZE:
-          ShowWindow(hWnd, SW_MAXIMIZE);
-          break;
-        case SC_RESTORE:
-          ShowWindow(hWnd, SW_RESTORE);
-          break;
-        default:
-          break;
-      }
-      return 0;
-    case WM_SETTEXT:
-      window->title = lParam != 0 ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : std::wstring();
-      ShowTitle(window);
-      return TRUE;
-    case WM_GETTEXT:
-      return CopyTitle(window, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(window->title.size());
-    default:
-      return 0;
-  }
 }

@@ -1,6 +1,19 @@
 // The window services of our platform layer: window classes, top-level windows, the thread's message
-// queue and the default window procedure, with the names, types and values that Windows documents.
-// Windows are SDL windows; a single thread owns them all and pumps their messages.
+// queue and the default window procedure, with the names, types and values that Windows documents. A host
+// shows the windows (an SDL window each on the desktop, the page's canvas in a browser); a single thread
+// owns them all and pumps their messages.
+//
+// What the layer deliberately refuses, with the error the call documents, touching nothing:
+//   child windows (WS_CHILD)             CreateWindowExW: ERROR_TLW_WITH_WSCHILD, or with a parent
+//                                        ERROR_INVALID_PARAMETER: every window is top-level
+//   a second window on the page          CreateWindowExW: ERROR_NOT_ENOUGH_QUOTA: the page has one canvas
+//   a module by name                     GetModuleHandleW: ERROR_MOD_NOT_FOUND: there is only the program
+//   cursors other than the system's      LoadCursorW: ERROR_RESOURCE_NAME_NOT_FOUND: no cursor resources
+//   a pointer below 64 KiB               as a null pointer of that call (WM_SETTEXT returns FALSE): no
+//                                        pointer of a Windows process lies there
+// And what it leaves out: input messages (TranslateMessage has none to translate), painting messages (a
+// host shows a window's last picture again itself), z-order (hWndInsertAfter is ignored), messages sent
+// from other threads, and maximising on the page, whose viewport is already all there is.
 #pragma once
 
 #include "platform/win_types.h"
@@ -62,6 +75,33 @@ struct WINDOWPOS {
   UINT flags;
 };
 
+// What WM_GETMINMAXINFO carries in lParam: the maximised size and place, and the sizes a drag may reach.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
+// What WM_NCCALCSIZE carries in lParam when wParam is TRUE: the new outer rectangle (which the procedure
+// makes the new client rectangle), the old outer and the old client rectangle, and the change.
+struct NCCALCSIZE_PARAMS {
+  RECT rgrc[3];
+  WINDOWPOS* lppos;
+};
+
+// A window's placement: how it is shown, and its normal (restored) rectangle.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+#define WPF_RESTORETOMAXIMIZED 0x0002u
+
 #define MAKEINTRESOURCEW(i) reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(i)))
 #define MAKEINTATOM(i) reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(static_cast<WORD>(i)))
 #define IS_INTRESOURCE(r) ((reinterpret_cast<UINT_PTR>(r) >> 16) == 0)
@@ -73,6 +113,8 @@ struct WINDOWPOS {
 #define GetGValue(c) static_cast<BYTE>(((c) >> 8) & 0xFFu)
 #define GetBValue(c) static_cast<BYTE>(((c) >> 16) & 0xFFu)
 
+#define MAKEWPARAM(low, high) \
+  static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) | (static_cast<DWORD>(static_cast<WORD>(high)) << 16))
 #define GET_X_LPARAM(lp) static_cast<int>(static_cast<short>(LOWORD(lp)))
 #define GET_Y_LPARAM(lp) static_cast<int>(static_cast<short>(HIWORD(lp)))
 
@@ -159,6 +201,12 @@ struct WINDOWPOS {
 #define PM_NOREMOVE 0x0000u
 #define PM_REMOVE 0x0001u
 #define PM_NOYIELD 0x0002u
+// PeekMessageW's kinds of message to take (in its options' high word); without one, all of them.
+#define QS_POSTMESSAGE 0x0008u
+#define QS_SENDMESSAGE 0x0040u
+#define QS_ALLPOSTMESSAGE 0x0100u
+#define PM_QS_POSTMESSAGE (QS_POSTMESSAGE << 16)
+#define PM_QS_SENDMESSAGE (QS_SENDMESSAGE << 16)
 
 // Window messages.
 #define WM_NULL 0x0000u
@@ -186,6 +234,7 @@ struct WINDOWPOS {
 #define WM_NCCREATE 0x0081u
 #define WM_NCDESTROY 0x0082u
 #define WM_NCCALCSIZE 0x0083u
+#define WM_NCACTIVATE 0x0086u
 #define WM_KEYDOWN 0x0100u
 #define WM_KEYUP 0x0101u
 #define WM_CHAR 0x0102u
@@ -208,6 +257,10 @@ struct WINDOWPOS {
 #define WM_USER 0x0400u
 #define WM_APP 0x8000u
 
+// WM_ACTIVATE states.
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
 // WM_SIZE kinds.
 #define SIZE_RESTORED 0
 #define SIZE_MINIMIZED 1
@@ -315,6 +368,7 @@ BOOL WINAPI UpdateWindow(HWND hWnd);
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
 BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags);
+BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
 BOOL WINAPI MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);
 BOOL WINAPI SetWindowTextW(HWND hWnd, LPCWSTR lpString);
 int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount);

@@ -45,6 +45,13 @@ struct CommonRecord {
   int clientWidth = 0;
   int clientHeight = 0;
   FrameExtents frame;
+  // Its normal placement: the outer rectangle it has while neither minimised nor maximised, and whether
+  // a restore from minimised goes back to maximised.
+  RECT normalRect = {};
+  bool restoreToMaximized = false;
+  // Where a change under way takes it: DefWindowProcW's WM_WINDOWPOSCHANGING keeps track sizes off a
+  // window on its way to being minimised.
+  Placement changingTo = Placement::Restored;
 
   // What the procedure was last told, so that each change is told once.
   bool placementTold = false;
@@ -68,8 +75,9 @@ int LiveWindowCount();
 void Remove(HWND hwnd);
 
 // Of the layer, for the host: the display changed the window's place, size or placement (the host has
-// updated the record); the procedure hears what changed since it was last told (WM_WINDOWPOSCHANGED, and
-// through DefWindowProcW WM_MOVE and WM_SIZE). `always` tells the size and place even when unchanged.
+// updated the record); the procedure hears what changed since it was last told, as for SetWindowPos
+// (WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_MOVE and
+// WM_SIZE). `always` tells the size and place even when unchanged.
 void TellPlacement(HWND hwnd, bool always);
 
 // Of the host: what each host's display does for the layer's calls.
@@ -95,9 +103,17 @@ RECT OuterRect(const CommonRecord* window);
 void ShowOnDisplay(CommonRecord* window, bool first);
 // Takes the window off its display (its record says hidden already).
 void HideFromDisplay(CommonRecord* window);
-// Puts the window in the placement its record now holds, coming from `before`, and reads back its client
-// area; the host may settle on another placement where its display has not got that one.
-void PlaceOnDisplay(CommonRecord* window, Placement before);
+// Puts the window in the placement its record now holds, coming from `before`, at the outer rectangle
+// `outer` (ignored for minimised), and reads back its client area; the host may settle on another
+// placement where its display has not got that one.
+void PlaceOnDisplay(CommonRecord* window, Placement before, const RECT& outer);
+// The screen a window is on: the part that maximised windows take (its work area), and the largest outer
+// size a window may have there.
+struct Screen {
+  RECT workArea;
+  POINT largestOuter;
+};
+Screen ScreenOf(const CommonRecord* window);
 // Moves and sizes the outer rectangle as far as the display lets it, and reads back the client area.
 void MoveOnDisplay(CommonRecord* window, const RECT& outer, bool move, bool size);
 // The window's title changed: the host shows the new one.

@@ -1,7 +1,9 @@
 // A window's creation and end: the checks, the record, the messages its procedure hears. The host makes
 // and releases what shows it.
 
-#include "platform/user32/window_host.h"
+#include <algorithm>
+
+#include "platform/user32/window_changes.h"
 #include "platform/windows_api.h"
 
 namespace window_host {
@@ -28,9 +30,31 @@ window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, 
   return windowClass;
 }
 
-// WM_NCCREATE, then WM_CREATE; false when the procedure refused either or destroyed the window.
+// The size a new window may have: WM_GETMINMAXINFO's track sizes hold it, as a user's drag would be held.
+// False when the procedure destroyed the window meanwhile.
+bool HoldWithinTrackSizes(HWND hwnd) {
+  MINMAXINFO info;
+  if (!window_changes::AskMinMaxInfo(hwnd, &info)) return false;
+  CommonRecord* window = LookUp(hwnd);
+  if ((window->style & WS_THICKFRAME) == 0 && (window->style & WS_POPUP) != 0) return true;
+  const RECT outer = OuterRect(window);
+  const int width = static_cast<int>(outer.right - outer.left);
+  const int height = static_cast<int>(outer.bottom - outer.top);
+  const int heldWidth = std::clamp(width, static_cast<int>(info.ptMinTrackSize.x),
+                                   std::max(static_cast<int>(info.ptMinTrackSize.x), static_cast<int>(info.ptMaxTrackSize.x)));
+  const int heldHeight = std::clamp(height, static_cast<int>(info.ptMinTrackSize.y),
+                                    std::max(static_cast<int>(info.ptMinTrackSize.y), static_cast<int>(info.ptMaxTrackSize.y)));
+  if (heldWidth != width || heldHeight != height) {
+    MoveOnDisplay(window, RECT{outer.left, outer.top, outer.left + heldWidth, outer.top + heldHeight}, false, true);
+  }
+  return true;
+}
+
+// WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, then WM_CREATE; false when the procedure refused creation
+// or destroyed the window.
 bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
   const LPARAM creationParam = reinterpret_cast<LPARAM>(creation);
+  if (!HoldWithinTrackSizes(hwnd)) return false;
   if (SendMessageW(hwnd, WM_NCCREATE, 0, creationParam) == FALSE) {
     if (CommonRecord* window = LookUp(hwnd)) {
       window->destroying = true;
@@ -39,6 +63,9 @@ bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
     }
     return false;
   }
+  if (LookUp(hwnd) == nullptr) return false;
+  RECT proposed = OuterRect(LookUp(hwnd));
+  SendMessageW(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
   if (LookUp(hwnd) == nullptr) return false;
   if (SendMessageW(hwnd, WM_CREATE, 0, creationParam) == -1) {
     DestroyWindow(hwnd);
@@ -53,7 +80,8 @@ bool TellFirstPlacement(HWND hwnd) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return false;
   window->placementTold = true;
-  window->toldKind = SIZE_RESTORED;
+  window->toldKind = static_cast<int>(Placement::Restored);
+  window->normalRect = OuterRect(window);
   window->toldWidth = window->clientWidth;
   window->toldHeight = window->clientHeight;
   window->toldX = window->clientX;
@@ -101,6 +129,7 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             lpClassName,
                             dwExStyle};
   if (!SendCreationMessages(hwnd, &creation)) return nullptr;
+  LookUp(hwnd)->normalRect = OuterRect(LookUp(hwnd));
   if (!TellFirstPlacement(hwnd)) return nullptr;
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
   return LookUp(hwnd) != nullptr ? hwnd : nullptr;
@@ -113,12 +142,18 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
     return FALSE;
   }
   if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
-  window->destroying = true;
-  // A destroyed window's picture leaves the screen before its procedure hears of its end.
+  // A destroyed window is hidden first, and hands the activation on, before its procedure hears of its end.
   if (window->visible) {
-    window->visible = false;
-    HideFromDisplay(window);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    window = LookUp(hWnd);
+    if (window == nullptr || window->destroying) return TRUE;
   }
+  window_changes::Deactivate(hWnd);
+  window = LookUp(hWnd);
+  if (window == nullptr || window->destroying) return TRUE;
+  window_changes::KillFocus(hWnd);
+  window_changes::Forget(hWnd);
+  window->destroying = true;
   SendMessageW(hWnd, WM_DESTROY, 0, 0);
   SendMessageW(hWnd, WM_NCDESTROY, 0, 0);
   ReleaseWindow(hWnd);

@@ -1,40 +1,259 @@
-// Showing, hiding, placing and sizing top-level windows, and what their procedures hear of it.
+// Showing, hiding, placing and sizing top-level windows, and what their procedures hear of it. Every
+// change goes through one path, as on the platform: WM_WINDOWPOSCHANGING (whose answer is taken),
+// WM_NCCALCSIZE when the size changes, the change itself on the host's display, the activation of a window
+// being shown, then WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE.
 
-#include "platform/user32/window_host.h"
+#include <algorithm>
+
+#include "platform/user32/user_pointers.h"
+#include "platform/user32/window_changes.h"
 #include "platform/windows_api.h"
+
+namespace window_changes {
+
+using window_host::LookUp;
+using window_host::Placement;
+
+RECT CurrentOuter(const CommonRecord* window) {
+  if (window->placement == Placement::Minimized) {
+    return RECT{IconicX, IconicY, IconicX + IconicWidth, IconicY + IconicHeight};
+  }
+  return window_host::OuterRect(window);
+}
+
+POINT ClientOrigin(const CommonRecord* window) {
+  if (window->placement == Placement::Minimized) return POINT{IconicX, IconicY};
+  return POINT{window->clientX, window->clientY};
+}
+
+RECT ClientOfOuter(const CommonRecord* window, RECT outer) {
+  const window_host::FrameExtents& f = window->frame;
+  outer.left += f.left;
+  outer.top += f.top;
+  outer.right = std::max(outer.left, outer.right - f.right);
+  outer.bottom = std::max(outer.top, outer.bottom - f.bottom);
+  return outer;
+}
+
+MINMAXINFO DefaultMinMaxInfo(const CommonRecord* window) {
+  const window_host::Screen screen = window_host::ScreenOf(window);
+  const window_host::FrameExtents& f = window->frame;
+  MINMAXINFO info = {};
+  // Maximised, the frame lies just outside the work area, which the client area fills.
+  info.ptMaxSize = POINT{screen.workArea.right - screen.workArea.left + f.left + f.right,
+                         screen.workArea.bottom - screen.workArea.top + f.top + f.bottom};
+  info.ptMaxPosition = POINT{-f.left, -f.top};
+  // The smallest outer size that still has a client area.
+  info.ptMinTrackSize = POINT{f.left + f.right + 1, f.top + f.bottom + 1};
+  info.ptMaxTrackSize = screen.largestOuter;
+  return info;
+}
+
+bool AskMinMaxInfo(HWND hwnd, MINMAXINFO* info) {
+  const CommonRecord* window = LookUp(hwnd);
+  if (window == nullptr) return false;
+  *info = DefaultMinMaxInfo(window);
+  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(info));
+  return LookUp(hwnd) != nullptr;
+}
+
+void HoldWithinTrackSizes(HWND hwnd, WINDOWPOS* position) {
+  const CommonRecord* window = LookUp(hwnd);
+  if (window == nullptr || (position->flags & SWP_NOSIZE) != 0) return;
+  if ((window->style & WS_THICKFRAME) == 0 && (window->style & (WS_POPUP | WS_CHILD)) != 0) return;
+  MINMAXINFO info;
+  if (!AskMinMaxInfo(hwnd, &info)) return;
+  window = LookUp(hwnd);
+  if (window == nullptr || window->changingTo == Placement::Minimized) return;
+  position->cx = std::clamp(position->cx, static_cast<int>(info.ptMinTrackSize.x),
+                            std::max(static_cast<int>(info.ptMinTrackSize.x), static_cast<int>(info.ptMaxTrackSize.x)));
+  position->cy = std::clamp(position->cy, static_cast<int>(info.ptMinTrackSize.y),
+                            std::max(static_cast<int>(info.ptMinTrackSize.y), static_cast<int>(info.ptMaxTrackSize.y)));
+}
+
+void TellMoveAndSize(HWND hwnd, UINT flags) {
+  const CommonRecord* window = LookUp(hwnd);
+  if (window == nullptr) return;
+  if ((flags & SWP_NOMOVE) == 0) {
+    const POINT origin = ClientOrigin(window);
+    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    window = LookUp(hwnd);
+    if (window == nullptr) return;
+  }
+  if ((flags & SWP_NOSIZE) == 0) {
+    const bool minimized = window->placement == Placement::Minimized;
+    const int kind = minimized ? SIZE_MINIMIZED : window->placement == Placement::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(kind),
+                 MAKELPARAM(minimized ? 0 : window->clientWidth, minimized ? 0 : window->clientHeight));
+  }
+}
+
+}  // namespace window_changes
 
 namespace window_host {
 
+using namespace window_changes;
+
 namespace {
 
-void MakeVisible(HWND hwnd) {
-  CommonRecord* window = LookUp(hwnd);
-  if (window == nullptr || window->visible) return;
-  SendMessageW(hwnd, WM_SHOWWINDOW, TRUE, 0);
-  window = LookUp(hwnd);
-  if (window == nullptr) return;
-  window->visible = true;
-  const bool first = !window->everShown;
-  window->everShown = true;
-  ShowOnDisplay(window, first);
+RECT Moved(RECT rect, LONG dx, LONG dy) { return RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy}; }
+
+// Notes what the procedure has now been told, so that the host's next report tells only what changes
+// after it; and, while the window is neither minimised nor maximised, its normal placement.
+void NoteTold(CommonRecord* window) {
+  window->placementTold = true;
+  window->toldKind = static_cast<int>(window->placement);
+  window->toldWidth = window->clientWidth;
+  window->toldHeight = window->clientHeight;
+  window->toldX = window->clientX;
+  window->toldY = window->clientY;
+  if (window->placement == Placement::Restored) window->normalRect = OuterRect(window);
 }
 
-void MakeHidden(HWND hwnd) {
+// One change of a window, as SetWindowPos makes it: to the outer rectangle `outer` (its parts that the
+// flags do not leave out) and the placement `placement`, shown or hidden as the flags say. `onDisplay`
+// false: the host's display made the change already, and the procedure hears of it as the flags say.
+bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDisplay) {
   CommonRecord* window = LookUp(hwnd);
-  if (window == nullptr || !window->visible) return;
-  SendMessageW(hwnd, WM_SHOWWINDOW, FALSE, 0);
+  if (window == nullptr) return false;
+  const bool wasVisible = window->visible;
+  const Placement placementBefore = window->placement;
+  const RECT before = CurrentOuter(window);
+  const RECT clientBefore = ClientOfOuter(window, before);
+  const POINT originBefore = ClientOrigin(window);
+  const int clientWidthBefore = window->clientWidth;
+  const int clientHeightBefore = window->clientHeight;
+  if ((flags & SWP_NOMOVE) != 0) outer = Moved(outer, before.left - outer.left, before.top - outer.top);
+  if ((flags & SWP_NOSIZE) != 0) {
+    outer.right = outer.left + (before.right - before.left);
+    outer.bottom = outer.top + (before.bottom - before.top);
+  }
+  WINDOWPOS position = {hwnd,    nullptr, static_cast<int>(outer.left), static_cast<int>(outer.top),
+                        static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top),
+                        flags};
+  window->changingTo = placement;
+  if ((flags & SWP_NOSENDCHANGING) == 0) {
+    SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    window = LookUp(hwnd);
+    if (window == nullptr) return false;
+  }
+  // The answer is taken, within what the flags let change.
+  flags = (position.flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
+  outer = RECT{position.x, position.y, position.x + std::max(0, position.cx), position.y + std::max(0, position.cy)};
+  if ((flags & SWP_NOMOVE) != 0) outer = Moved(outer, before.left - outer.left, before.top - outer.top);
+  if ((flags & SWP_NOSIZE) != 0) {
+    outer.right = outer.left + (before.right - before.left);
+    outer.bottom = outer.top + (before.bottom - before.top);
+  }
+  if ((flags & (SWP_NOSIZE | SWP_FRAMECHANGED)) != SWP_NOSIZE) {
+    NCCALCSIZE_PARAMS sizes = {{outer, before, clientBefore}, &position};
+    SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
+    window = LookUp(hwnd);
+    if (window == nullptr) return false;
+  }
+
+  if (onDisplay) {
+    if (placement != window->placement) {
+      const Placement from = window->placement;
+      window->placement = placement;
+      PlaceOnDisplay(window, from, outer);
+    } else if (placement != Placement::Minimized && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+      MoveOnDisplay(window, outer, (flags & SWP_NOMOVE) == 0, (flags & SWP_NOSIZE) == 0);
+    }
+  }
+  window->changingTo = window->placement;
+  if ((flags & SWP_SHOWWINDOW) != 0 && !window->visible) {
+    window->visible = true;
+    const bool first = !window->everShown;
+    window->everShown = true;
+    if (onDisplay) ShowOnDisplay(window, first);
+  } else if ((flags & SWP_HIDEWINDOW) != 0 && window->visible) {
+    window->visible = false;
+    if (onDisplay) HideFromDisplay(window);
+  }
   window = LookUp(hwnd);
-  if (window == nullptr) return;
-  window->visible = false;
-  HideFromDisplay(window);
+  if (window == nullptr) return false;
+  if ((flags & SWP_NOACTIVATE) == 0 && window->visible) {
+    Activate(hwnd);
+    window = LookUp(hwnd);
+    if (window == nullptr) return false;
+  }
+
+  // The procedure hears where the window is now, which the display may have settled otherwise.
+  const RECT after = CurrentOuter(window);
+  UINT told = flags;
+  if (onDisplay) {
+    // The client area counts too: a window manager may frame a window anew without changing its outside.
+    const bool samePlacement = window->placement == placementBefore;
+    const POINT origin = ClientOrigin(window);
+    told &= ~(SWP_NOSIZE | SWP_NOMOVE);
+    if (samePlacement && after.right - after.left == before.right - before.left &&
+        after.bottom - after.top == before.bottom - before.top && window->clientWidth == clientWidthBefore &&
+        window->clientHeight == clientHeightBefore) {
+      told |= SWP_NOSIZE;
+    }
+    if (samePlacement && after.left == before.left && after.top == before.top && origin.x == originBefore.x &&
+        origin.y == originBefore.y) {
+      told |= SWP_NOMOVE;
+    }
+  }
+  if (wasVisible) told &= ~SWP_SHOWWINDOW;
+  if (!wasVisible) told &= ~SWP_HIDEWINDOW;
+  WINDOWPOS changed = {hwnd,
+                       nullptr,
+                       static_cast<int>(after.left),
+                       static_cast<int>(after.top),
+                       static_cast<int>(after.right - after.left),
+                       static_cast<int>(after.bottom - after.top),
+                       told};
+  NoteTold(window);
+  SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+  return LookUp(hwnd) != nullptr;
 }
 
-void PlaceAs(HWND hwnd, Placement placement) {
+// The outer rectangle a maximised window takes: what WM_GETMINMAXINFO answers, on the window's work area.
+bool MaximizedRect(HWND hwnd, RECT* outer) {
+  MINMAXINFO info;
+  if (!AskMinMaxInfo(hwnd, &info)) return false;
+  const RECT work = ScreenOf(LookUp(hwnd)).workArea;
+  *outer = RECT{work.left + info.ptMaxPosition.x, work.top + info.ptMaxPosition.y,
+                work.left + info.ptMaxPosition.x + info.ptMaxSize.x, work.top + info.ptMaxPosition.y + info.ptMaxSize.y};
+  return true;
+}
+
+// Takes the window to a placement, shown (or kept as it is) and activated or not.
+bool PlaceAs(HWND hwnd, Placement placement, bool activate) {
   CommonRecord* window = LookUp(hwnd);
-  if (window == nullptr || window->placement == placement) return;
-  const Placement before = window->placement;
-  window->placement = placement;
-  PlaceOnDisplay(window, before);
+  if (window == nullptr) return false;
+  const UINT show = window->visible ? 0u : SWP_SHOWWINDOW;
+  const UINT activation = activate ? 0u : SWP_NOACTIVATE;
+  if (window->placement == placement && window->visible) {
+    // Nothing to change but, perhaps, which window is active.
+    if (activate) Activate(hwnd);
+    return LookUp(hwnd) != nullptr;
+  }
+  if (window->placement == placement) {
+    return Change(hwnd, RECT{}, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | show | activation, placement, true);
+  }
+  RECT outer = window->normalRect;
+  switch (placement) {
+    case Placement::Minimized:
+      window->restoreToMaximized = window->placement == Placement::Maximized;
+      outer = RECT{IconicX, IconicY, IconicX + IconicWidth, IconicY + IconicHeight};
+      break;
+    case Placement::Maximized:
+      if (!MaximizedRect(hwnd, &outer)) return false;
+      break;
+    case Placement::Restored:
+      break;
+  }
+  return Change(hwnd, outer, SWP_NOZORDER | SWP_FRAMECHANGED | show | activation, placement, true);
+}
+
+// What a restore from this placement leads to: a minimised window that was maximised is maximised again.
+Placement RestoredFrom(const CommonRecord* window) {
+  return window->placement == Placement::Minimized && window->restoreToMaximized ? Placement::Maximized
+                                                                                 : Placement::Restored;
 }
 
 }  // namespace
@@ -43,36 +262,24 @@ void TellPlacement(HWND hwnd, bool always) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr || window->destroying) return;
   const bool minimized = window->placement == Placement::Minimized;
-  const int kind = minimized ? SIZE_MINIMIZED : window->placement == Placement::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-  const int width = minimized ? 0 : window->clientWidth;
-  const int height = minimized ? 0 : window->clientHeight;
-  const bool sized = always || !window->placementTold || kind != window->toldKind || width != window->toldWidth ||
-                     height != window->toldHeight;
-  const bool moved = !minimized && (always || !window->placementTold || window->clientX != window->toldX ||
-                                    window->clientY != window->toldY);
-  if (!sized && !moved) return;
-  window->placementTold = true;
-  window->toldKind = kind;
-  window->toldWidth = width;
-  window->toldHeight = height;
-  if (moved) {
-    window->toldX = window->clientX;
-    window->toldY = window->clientY;
+  const bool sized = always || !window->placementTold || static_cast<int>(window->placement) != window->toldKind ||
+                     window->clientWidth != window->toldWidth || window->clientHeight != window->toldHeight;
+  const bool moved = always || !window->placementTold || static_cast<int>(window->placement) != window->toldKind ||
+                     (!minimized && (window->clientX != window->toldX || window->clientY != window->toldY));
+  if (!sized && !moved) {
+    if (window->placement == Placement::Restored) window->normalRect = OuterRect(window);
+    return;
   }
-  const RECT outer = OuterRect(window);
-  WINDOWPOS position = {hwnd,
-                        nullptr,
-                        static_cast<int>(outer.left),
-                        static_cast<int>(outer.top),
-                        static_cast<int>(outer.right - outer.left),
-                        static_cast<int>(outer.bottom - outer.top),
-                        SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : SWP_NOSIZE) | (moved ? 0u : SWP_NOMOVE)};
-  SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  // The display made the change: the procedure hears it as a change of the same size and place.
+  const RECT outer = CurrentOuter(window);
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : SWP_NOSIZE) | (moved ? 0u : SWP_NOMOVE);
+  Change(hwnd, outer, flags, window->placement, false);
 }
 
 }  // namespace window_host
 
 using namespace window_host;
+using namespace window_changes;
 
 BOOL WINAPI IsIconic(HWND hWnd) {
   const CommonRecord* window = LookUp(hWnd);
@@ -95,42 +302,59 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     return FALSE;
   }
   const BOOL wasVisible = window->visible ? TRUE : FALSE;
-  const bool firstShow = !window->everShown && nCmdShow != SW_HIDE;
-  const Placement before = window->placement;
+  if (nCmdShow != SW_HIDE && !window->visible) {
+    SendMessageW(hWnd, WM_SHOWWINDOW, TRUE, 0);
+    if (LookUp(hWnd) == nullptr) return wasVisible;
+  }
   switch (nCmdShow) {
     case SW_HIDE:
-      MakeHidden(hWnd);
+      if (!window->visible) return FALSE;
+      SendMessageW(hWnd, WM_SHOWWINDOW, FALSE, 0);
+      if (LookUp(hWnd) == nullptr) return wasVisible;
+      if (!Change(hWnd, RECT{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
+                  LookUp(hWnd)->placement, true)) {
+        return wasVisible;
+      }
+      Deactivate(hWnd);
       return wasVisible;
-    case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
-      MakeVisible(hWnd);
-      PlaceAs(hWnd, Placement::Minimized);
+      // The focus goes first; once minimised, the window hands the activation on.
+      KillFocus(hWnd);
+      if (PlaceAs(hWnd, Placement::Minimized, false)) Deactivate(hWnd);
+      break;
+    case SW_SHOWMINNOACTIVE:
+      KillFocus(hWnd);
+      PlaceAs(hWnd, Placement::Minimized, false);
+      break;
+    case SW_SHOWMINIMIZED:
+      KillFocus(hWnd);
+      PlaceAs(hWnd, Placement::Minimized, true);
       break;
     case SW_SHOWMAXIMIZED:
-      MakeVisible(hWnd);
-      PlaceAs(hWnd, Placement::Maximized);
+      PlaceAs(hWnd, Placement::Maximized, true);
       break;
     case SW_SHOWNORMAL:
-    case SW_SHOWNOACTIVATE:  // as SW_SHOWNORMAL, without activating: a minimised window comes back
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
-      MakeVisible(hWnd);
-      PlaceAs(hWnd, Placement::Restored);
+      PlaceAs(hWnd, window->placement == Placement::Restored ? Placement::Restored : RestoredFrom(window), true);
       break;
-    default:  // SW_SHOW, SW_SHOWNA: shown as it is
-      MakeVisible(hWnd);
+    case SW_SHOWNOACTIVATE:  // as SW_SHOWNORMAL, without activating: a minimised window comes back
+      PlaceAs(hWnd, window->placement == Placement::Restored ? Placement::Restored : RestoredFrom(window), false);
+      break;
+    case SW_SHOWNA:  // shown as it is, without activating
+      PlaceAs(hWnd, window->placement, false);
+      break;
+    default:  // SW_SHOW: shown as it is
+      PlaceAs(hWnd, window->placement, true);
       break;
   }
-  window = LookUp(hWnd);
-  if (window != nullptr) TellPlacement(hWnd, firstShow || window->placement != before);
   return wasVisible;
 }
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   const CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr || lpRect == nullptr) {
+  if (window == nullptr || !user_pointers::Usable(lpRect)) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -141,11 +365,33 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   const CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr || lpRect == nullptr) {
+  if (window == nullptr || !user_pointers::Usable(lpRect)) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  *lpRect = OuterRect(window);
+  *lpRect = CurrentOuter(window);
+  return TRUE;
+}
+
+BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
+  const CommonRecord* window = LookUp(hWnd);
+  if (window == nullptr || !user_pointers::Usable(lpwndpl)) {
+    SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const bool minimized = window->placement == Placement::Minimized;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof(WINDOWPLACEMENT);
+  placement.flags = minimized && window->restoreToMaximized ? WPF_RESTORETOMAXIMIZED : 0u;
+  placement.showCmd = minimized                                     ? SW_SHOWMINIMIZED
+                      : window->placement == Placement::Maximized ? SW_SHOWMAXIMIZED
+                                                                  : SW_SHOWNORMAL;
+  placement.ptMinPosition = minimized ? POINT{IconicX, IconicY} : POINT{-1, -1};
+  placement.ptMaxPosition = POINT{-1, -1};
+  // In workspace coordinates: from the work area's corner.
+  const RECT work = ScreenOf(window).workArea;
+  placement.rcNormalPosition = Moved(window->normalRect, -work.left, -work.top);
+  *lpwndpl = placement;
   return TRUE;
 }
 
@@ -160,16 +406,10 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const bool move = (uFlags & SWP_NOMOVE) == 0;
-  const bool size = (uFlags & SWP_NOSIZE) == 0;
-  if (move || size) {
-    if (window->placement != Placement::Restored) PlaceAs(hWnd, Placement::Restored);
-    window = LookUp(hWnd);
-    if (window == nullptr) return FALSE;
-    MoveOnDisplay(window, RECT{X, Y, X + cx, Y + cy}, move, size);
-  }
-  if ((uFlags & SWP_SHOWWINDOW) != 0) MakeVisible(hWnd);
-  if ((uFlags & SWP_HIDEWINDOW) != 0) MakeHidden(hWnd);
-  TellPlacement(hWnd, false);
+  // A minimised window keeps its place out of sight until it is restored.
+  if (window->placement == Placement::Minimized) uFlags |= SWP_NOSIZE | SWP_NOMOVE;
+  const bool hides = (uFlags & SWP_HIDEWINDOW) != 0 && window->visible;
+  if (!Change(hWnd, RECT{X, Y, X + cx, Y + cy}, uFlags, window->placement, true)) return TRUE;
+  if (hides && (uFlags & SWP_NOACTIVATE) == 0) Deactivate(hWnd);
   return TRUE;
 }

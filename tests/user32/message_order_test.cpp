@@ -18,8 +18,8 @@ TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 100, 100, 800, 600);
   ASSERT_NE(hwnd, nullptr);
   // No window manager under the offscreen driver: no frame, so the client area is the outer size.
-  EXPECT_EQ(recording::Sequence({WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(recording::Sequence({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}),
+            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
   const std::vector<Heard> created = recording::Of(WM_SIZE);
   ASSERT_EQ(created.size(), 1u);
   EXPECT_EQ(created[0].hwnd, hwnd);
@@ -31,12 +31,9 @@ TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
 
   recording::Log.clear();
   EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was hidden before";
-  EXPECT_EQ(recording::Sequence({WM_SHOWWINDOW, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
-  const std::vector<Heard> shown = recording::Of(WM_SIZE);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].lParam, MAKELPARAM(800, 600));
-  EXPECT_EQ(recording::Of(WM_MOVE)[0].lParam, MAKELPARAM(100, 100));
+  // Creation told the size and place already: the show changes neither, so none is told again.
+  EXPECT_EQ(recording::Sequence({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
+            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
   EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW)) << "it was visible before";
   EXPECT_TRUE(IsWindowVisible(hwnd));
 

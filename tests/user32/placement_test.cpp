@@ -97,9 +97,9 @@ TEST_F(Placement, ResizingByTheUserSendsTheNewClientSizeOnce) {
 
 TEST_F(Placement, SetWindowPosSetsTheOuterRectangleAndTellsAtOnce) {
   ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 40, 30, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE));
-  // Sent during the call, as Windows does, not left for the loop.
+  // Sent during the call, as Windows does, not left for the loop: the move before the size.
   EXPECT_EQ(recording::Sequence({WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+            (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
   const auto* position = reinterpret_cast<const WINDOWPOS*>(recording::Of(WM_WINDOWPOSCHANGED)[0].lParam);
   (void)position;  // only valid during the call
   EXPECT_EQ(Sizes(), (std::vector<std::pair<WPARAM, LPARAM>>{{SIZE_RESTORED, MAKELPARAM(500, 400)}}));

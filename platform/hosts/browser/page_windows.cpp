@@ -46,7 +46,7 @@ void ShowOnDisplay(CommonRecord*, bool) { ShowCanvas(true); }
 
 void HideFromDisplay(CommonRecord*) { ShowCanvas(false); }
 
-void PlaceOnDisplay(CommonRecord* record, Placement) {
+void PlaceOnDisplay(CommonRecord* record, Placement, const RECT&) {
   auto* window = static_cast<WindowRecord*>(record);
   window->minimizedByProgram = window->placement == Placement::Minimized;
   SettlePlacement(window);
@@ -55,6 +55,11 @@ void PlaceOnDisplay(CommonRecord* record, Placement) {
 // The browser, not the page, sizes and places the viewport: a window keeps the size and place the page
 // gives it.
 void MoveOnDisplay(CommonRecord*, const RECT&, bool, bool) {}
+
+// The viewport is the screen: a maximised window takes what it already has.
+Screen ScreenOf(const CommonRecord* window) {
+  return Screen{RECT{0, 0, window->clientWidth, window->clientHeight}, POINT{window->clientWidth, window->clientHeight}};
+}
 
 void ReleaseWindow(HWND hwnd) {
   if (LookUp(hwnd) == nullptr) return;

@@ -35,7 +35,10 @@ void OnWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
       SDL_GetWindowSize(window->sdlWindow, &window->clientWidth, &window->clientHeight);
-      if (window->placement != Placement::Minimized) window->placement = PlacementFromDisplay(window);
+      // Only a window manager maximises: without one, the layer's own placement stands.
+      if (window->placement != Placement::Minimized && DisplayIsWindowSystem()) {
+        window->placement = PlacementFromDisplay(window);
+      }
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       window->placement = Placement::Minimized;

@@ -24,6 +24,8 @@ FrameExtents LastCaptionFrame;
 
 constexpr int DefaultOuterWidth = 640;
 constexpr int DefaultOuterHeight = 480;
+// The largest outer size where no screen holds a window: the most a coordinate of the platform can say.
+constexpr int LargestOuter = 32767;
 // How long a change that the window manager carries out may take before we go on without it.
 constexpr Uint32 WindowManagerWaitMs = 500;
 // How long after the first show a frame drawn by the window manager still resizes the window to fit.
@@ -228,27 +230,6 @@ void HideFromDisplay(CommonRecord* record) {
   window->shown.NextWhole();
 }
 
-void PlaceOnDisplay(CommonRecord* record, Placement before) {
-  WindowRecord* window = Of(record);
-  // Minimised, restored or maximised, the screen shows the window anew.
-  window->shown.NextWhole();
-  switch (window->placement) {
-    case Placement::Minimized:
-      SDL_MinimizeWindow(window->sdlWindow);
-      return;
-    case Placement::Maximized:
-      SDL_MaximizeWindow(window->sdlWindow);
-      AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
-      break;
-    case Placement::Restored:
-      SDL_RestoreWindow(window->sdlWindow);
-      if (before == Placement::Maximized) AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
-      break;
-  }
-  ReadClientPlacement(window);
-  ReadFrameExtents(window);
-}
-
 void MoveOnDisplay(CommonRecord* record, const RECT& outer, bool move, bool size) {
   WindowRecord* window = Of(record);
   window->fitPending = false;  // the program has placed the window itself
@@ -264,6 +245,55 @@ void MoveOnDisplay(CommonRecord* record, const RECT& outer, bool move, bool size
     window->clientY = static_cast<int>(outer.top) + f.top;
     SDL_SetWindowPosition(window->sdlWindow, window->clientX, window->clientY);
   }
+}
+
+void PlaceOnDisplay(CommonRecord* record, Placement before, const RECT& outer) {
+  WindowRecord* window = Of(record);
+  // Minimised, restored or maximised, the screen shows the window anew.
+  window->shown.NextWhole();
+  switch (window->placement) {
+    case Placement::Minimized:
+      SDL_MinimizeWindow(window->sdlWindow);
+      return;
+    case Placement::Maximized:
+      // A window manager maximises the window itself; without one the layer puts it where it was asked.
+      if (!DisplayIsWindowSystem()) {
+        MoveOnDisplay(window, outer, true, true);
+        return;
+      }
+      SDL_MaximizeWindow(window->sdlWindow);
+      AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+      break;
+    case Placement::Restored:
+      SDL_RestoreWindow(window->sdlWindow);
+      if (before == Placement::Maximized) AwaitWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED);
+      break;
+  }
+  ReadClientPlacement(window);
+  ReadFrameExtents(window);
+  // Back at its normal placement, the window takes the rectangle it had there.
+  if (window->placement == Placement::Restored) {
+    const RECT now = OuterRect(window);
+    if (now.left != outer.left || now.top != outer.top || now.right != outer.right || now.bottom != outer.bottom) {
+      MoveOnDisplay(window, outer, true, true);
+    }
+  }
+}
+
+Screen ScreenOf(const CommonRecord* record) {
+  const auto* window = static_cast<const WindowRecord*>(record);
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window->sdlWindow));
+  SDL_Rect usable = {0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = SDL_Rect{0, 0, DefaultOuterWidth, DefaultOuterHeight};
+  Screen screen = {RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}, POINT{LargestOuter, LargestOuter}};
+  // On a window system a window is held within the screens and its frame; SDL's offscreen and dummy
+  // drivers have no screen to hold it in.
+  SDL_Rect bounds = {0, 0, 0, 0};
+  if (DisplayIsWindowSystem() && SDL_GetDisplayBounds(index, &bounds) == 0) {
+    const FrameExtents& f = window->frame;
+    screen.largestOuter = POINT{bounds.w + f.left + f.right, bounds.h + f.top + f.bottom};
+  }
+  return screen;
 }
 
 void ReleaseWindow(HWND hwnd) {

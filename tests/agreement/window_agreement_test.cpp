@@ -1,0 +1,598 @@
+// What a window's procedure hears, and where the window ends up, as the platform does it: the messages of
+// creation, showing, hiding, moving, sizing and destruction in their order, the placement of minimised and
+// maximised windows, and the thread's quit state. The same source runs on our layer (headless, SDL's
+// offscreen driver) and on the platform under Wine in the Windows tier. A case where Wine does otherwise
+// than Windows documents says why, and is held to Windows' behaviour only on our layer.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/windows_api.h"
+
+namespace {
+
+// Whether the platform under test is Wine, which says so through an export of its ntdll.
+bool OnWine() {
+#if defined(_WIN32)
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
+constexpr wchar_t ClassName[] = L"BrevandilWindowAgreement";
+constexpr int OuterX = 60;
+constexpr int OuterY = 50;
+constexpr int OuterWidth = 320;
+constexpr int OuterHeight = 240;
+
+// One message as the procedure heard it; for the two WINDOWPOS messages, the position it carried.
+struct Heard {
+  UINT message;
+  WPARAM wParam;
+  UINT positionFlags;
+};
+
+// The messages whose order the cases hold. Others (painting, icons, input method) come and go with the
+// platform's version and are not written down.
+bool Watched(UINT message) {
+  switch (message) {
+    case WM_GETMINMAXINFO:
+    case WM_NCCREATE:
+    case WM_NCCALCSIZE:
+    case WM_CREATE:
+    case WM_SHOWWINDOW:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+    case WM_ACTIVATE:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::vector<Heard> Log;
+bool Recording = false;
+// How the procedure answers, for the cases that change what the platform proposes.
+bool AnswerSmallMaximum = false;
+constexpr POINT SmallMaximumSize = {300, 200};
+constexpr POINT SmallMaximumPosition = {10, 20};
+bool MoveWhileChanging = false;
+constexpr POINT ChangedPosition = {70, 80};
+bool QuitOnClose = false;
+constexpr int QuitCode = 5;
+
+LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (Recording && Watched(message)) {
+    UINT flags = 0;
+    if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {
+      flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+    }
+    Log.push_back(Heard{message, wParam, flags});
+  }
+  if (message == WM_GETMINMAXINFO && AnswerSmallMaximum) {
+    const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMaxSize = SmallMaximumSize;
+    info->ptMaxPosition = SmallMaximumPosition;
+    return result;
+  }
+  if (message == WM_WINDOWPOSCHANGING && MoveWhileChanging) {
+    auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+    if ((position->flags & SWP_NOMOVE) == 0) {
+      position->x = ChangedPosition.x;
+      position->y = ChangedPosition.y;
+    }
+  }
+  if (message == WM_CLOSE && QuitOnClose) {
+    PostQuitMessage(QuitCode);
+    DestroyWindow(hwnd);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+const char* NameOf(UINT message) {
+  switch (message) {
+    case WM_GETMINMAXINFO: return "WM_GETMINMAXINFO";
+    case WM_NCCREATE: return "WM_NCCREATE";
+    case WM_NCCALCSIZE: return "WM_NCCALCSIZE";
+    case WM_CREATE: return "WM_CREATE";
+    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+    case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
+    case WM_WINDOWPOSCHANGED: return "WM_WINDOWPOSCHANGED";
+    case WM_ACTIVATEAPP: return "WM_ACTIVATEAPP";
+    case WM_NCACTIVATE: return "WM_NCACTIVATE";
+    case WM_ACTIVATE: return "WM_ACTIVATE";
+    case WM_SETFOCUS: return "WM_SETFOCUS";
+    case WM_KILLFOCUS: return "WM_KILLFOCUS";
+    case WM_MOVE: return "WM_MOVE";
+    case WM_SIZE: return "WM_SIZE";
+    case WM_DESTROY: return "WM_DESTROY";
+    case WM_NCDESTROY: return "WM_NCDESTROY";
+    default: return "?";
+  }
+}
+
+// One expected message: what of it is held, and whether the platform may leave it out.
+enum Check : unsigned {
+  Any = 0,
+  WParam = 1,        // wParam as given (WM_ACTIVATE: its low word)
+  Flags = 2,         // the WINDOWPOS flags, of those in ShownFlags
+  Optional = 4,      // the platform may send it or not
+};
+struct Expected {
+  UINT message;
+  unsigned check = Any;
+  WPARAM wParam = 0;
+  UINT flags = 0;
+};
+// The WINDOWPOS flags that the cases hold: what changes and whether the window is shown or hidden.
+constexpr UINT ShownFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_HIDEWINDOW;
+
+bool Matches(const Heard& heard, const Expected& expected) {
+  if (heard.message != expected.message) return false;
+  if ((expected.check & WParam) != 0) {
+    const WPARAM wParam = heard.message == WM_ACTIVATE ? LOWORD(heard.wParam) : heard.wParam;
+    if (wParam != expected.wParam) return false;
+  }
+  if ((expected.check & Flags) != 0 && (heard.positionFlags & ShownFlags) != expected.flags) return false;
+  return true;
+}
+
+std::string Describe(const std::vector<Heard>& heard) {
+  std::ostringstream out;
+  for (const Heard& h : heard) {
+    out << "\n  " << NameOf(h.message) << " wParam " << h.wParam;
+    if (h.message == WM_WINDOWPOSCHANGING || h.message == WM_WINDOWPOSCHANGED) {
+      out << " flags 0x" << std::hex << (h.positionFlags & ShownFlags) << std::dec;
+    }
+  }
+  return out.str();
+}
+
+// Whether the heard messages are the expected ones in order, leaving out only optional ones; why not.
+::testing::AssertionResult FollowsRow(const std::vector<Heard>& heard, const std::vector<Expected>& row) {
+  std::size_t next = 0;
+  for (std::size_t index = 0; index < row.size(); ++index) {
+    if (next < heard.size() && Matches(heard[next], row[index])) {
+      ++next;
+    } else if ((row[index].check & Optional) == 0) {
+      return ::testing::AssertionFailure() << "expected " << NameOf(row[index].message) << " (row entry " << index
+                                           << ") after " << next << " messages; heard:" << Describe(heard);
+    }
+  }
+  if (next != heard.size()) {
+    return ::testing::AssertionFailure() << "unexpected " << NameOf(heard[next].message) << " after " << next
+                                         << " messages; heard:" << Describe(heard);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void RegisterOnce() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = Procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
+  windowClass.lpszClassName = ClassName;
+  registered = RegisterClassExW(&windowClass) != 0;
+}
+
+HWND CreateOverlapped() {
+  return CreateWindowExW(0, ClassName, L"Brevandil window agreement", WS_OVERLAPPEDWINDOW, OuterX, OuterY, OuterWidth,
+                         OuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// Takes and dispatches what waits, so that the platform has carried out what it queued for itself.
+void Settle() {
+  MSG message;
+  for (int round = 0; round < 3; ++round) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+}
+
+RECT WindowRect(HWND hwnd) {
+  RECT rect = {};
+  EXPECT_TRUE(GetWindowRect(hwnd, &rect));
+  return rect;
+}
+
+RECT ClientRect(HWND hwnd) {
+  RECT rect = {};
+  EXPECT_TRUE(GetClientRect(hwnd, &rect));
+  return rect;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Show(const RECT& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + ")";
+}
+
+class WindowAgreement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterOnce();
+    Log.clear();
+    Recording = false;
+    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
+  }
+
+  void TearDown() override {
+    Recording = false;
+    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
+    if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+    window_ = nullptr;
+    Settle();
+    // No quit request outlives its case.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  void Make() {
+    window_ = CreateOverlapped();
+    ASSERT_NE(window_, nullptr);
+    Settle();
+  }
+
+  void MakeShown() {
+    Make();
+    ShowWindow(window_, SW_SHOWNORMAL);
+    Settle();
+  }
+
+  HWND window_ = nullptr;
+};
+
+// Where a case starts from.
+enum class Start { Nothing, Hidden, Shown, Maximized, Minimized };
+
+struct SequenceCase {
+  const char* name;
+  Start start;
+  std::function<void(HWND*)> act;
+  std::vector<Expected> row;
+  const char* wineDiffers;  // why Wine's order is not held, or nullptr where it agrees
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.name; }
+
+class MessageSequence : public WindowAgreement, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(MessageSequence, FollowsThePlatformsOrder) {
+  const SequenceCase& c = GetParam();
+  switch (c.start) {
+    case Start::Nothing:
+      break;
+    case Start::Hidden:
+      Make();
+      break;
+    case Start::Shown:
+      MakeShown();
+      break;
+    case Start::Maximized:
+      MakeShown();
+      ShowWindow(window_, SW_SHOWMAXIMIZED);
+      Settle();
+      break;
+    case Start::Minimized:
+      MakeShown();
+      ShowWindow(window_, SW_MINIMIZE);
+      Settle();
+      break;
+  }
+  Log.clear();
+  Recording = true;
+  c.act(&window_);
+  Recording = false;
+  const std::vector<Heard> heard = Log;
+  if (c.wineDiffers != nullptr && OnWine()) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
+  EXPECT_TRUE(FollowsRow(heard, c.row));
+}
+
+const std::vector<SequenceCase> SequenceCases = {
+    {"CreateOverlapped", Start::Nothing, [](HWND* hwnd) { *hwnd = CreateOverlapped(); },
+     {{WM_GETMINMAXINFO},
+      {WM_NCCREATE},
+      {WM_NCCALCSIZE, WParam, FALSE},
+      {WM_CREATE},
+      {WM_SIZE, WParam, SIZE_RESTORED},
+      {WM_MOVE}},
+     "Wine holds a hidden window's first WM_SIZE and WM_MOVE back until it is first shown"},
+    // The first show of the thread's first window activates it, and DefWindowProcW's WM_ACTIVATE gives
+    // it the focus.
+    {"FirstShowActivates", Start::Hidden, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWNORMAL); },
+     {{WM_SHOWWINDOW, WParam, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},  // bringing it to the top
+      {WM_ACTIVATEAPP, WParam, TRUE},
+      {WM_NCACTIVATE, WParam, TRUE},
+      {WM_ACTIVATE, WParam, WA_ACTIVE},
+      {WM_SETFOCUS},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW}},
+     "Wine sends the WM_SIZE and WM_MOVE it held back at creation after the first WM_WINDOWPOSCHANGED"},
+    {"ShowWindowHides", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_HIDE); },
+     {{WM_SHOWWINDOW, WParam, FALSE},
+      {WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      // The active window hidden: the thread has none active any more.
+      {WM_NCACTIVATE, WParam | Optional, FALSE},
+      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
+      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
+      {WM_KILLFOCUS, Optional}},
+     nullptr},
+    {"SetWindowPosShowsWithoutShowWindow", Start::Hidden,
+     [](HWND* hwnd) {
+       SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+     },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW}},
+     nullptr},
+    {"SetWindowPosHidesWithoutShowWindow", Start::Shown,
+     [](HWND* hwnd) {
+       SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+     },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      {WM_NCACTIVATE, WParam | Optional, FALSE},
+      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
+      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
+      {WM_KILLFOCUS, Optional}},
+     nullptr},
+    {"SetWindowPosMoves", Start::Shown,
+     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 90, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE},
+      {WM_NCCALCSIZE, WParam | Optional, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE},
+      {WM_MOVE}},
+     nullptr},
+    {"SetWindowPosSizes", Start::Shown,
+     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOMOVE},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOMOVE},
+      {WM_SIZE, WParam, SIZE_RESTORED}},
+     nullptr},
+    {"MoveWindowMovesThenSizes", Start::Shown, [](HWND* hwnd) { MoveWindow(*hwnd, 30, 40, 360, 280, TRUE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_MOVE},
+      {WM_SIZE, WParam, SIZE_RESTORED}},
+     nullptr},
+    {"Maximize", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWMAXIMIZED); },
+     {{WM_GETMINMAXINFO},
+      {WM_WINDOWPOSCHANGING, Flags, 0, 0},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_MOVE},
+      {WM_SIZE, WParam, SIZE_MAXIMIZED}},
+     nullptr},
+    {"RestoreFromMaximized", Start::Maximized, [](HWND* hwnd) { ShowWindow(*hwnd, SW_RESTORE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_MOVE},
+      {WM_SIZE, WParam, SIZE_RESTORED}},
+     nullptr},
+    // The focus goes first; once minimised, SW_MINIMIZE hands the activation on, and with no other window
+    // of the thread to take it, the thread has none active.
+    {"Minimize", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_MINIMIZE); },
+     {{WM_KILLFOCUS, Optional},
+      {WM_WINDOWPOSCHANGING},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_MOVE},
+      {WM_SIZE, WParam, SIZE_MINIMIZED},
+      {WM_NCACTIVATE, WParam | Optional, FALSE},
+      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
+      {WM_ACTIVATEAPP, WParam | Optional, FALSE}},
+     nullptr},
+    // Restored, the window is activated again, between the two WINDOWPOS messages as for a show.
+    {"RestoreFromMinimized", Start::Minimized, [](HWND* hwnd) { ShowWindow(*hwnd, SW_RESTORE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
+      {WM_GETMINMAXINFO},
+      {WM_NCCALCSIZE, WParam, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},
+      {WM_ACTIVATEAPP, WParam | Optional, TRUE},
+      {WM_NCACTIVATE, WParam, TRUE},
+      {WM_ACTIVATE, WParam, WA_ACTIVE},
+      {WM_SETFOCUS},
+      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_MOVE},
+      {WM_SIZE, WParam, SIZE_RESTORED}},
+     "Wine keeps a minimised window active and gives it the focus back only after WM_SIZE"},
+    {"DestroyVisible", Start::Shown,
+     [](HWND* hwnd) {
+       DestroyWindow(*hwnd);
+       *hwnd = nullptr;
+     },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
+      {WM_NCACTIVATE, WParam | Optional, FALSE},
+      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
+      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
+      {WM_KILLFOCUS, Optional},
+      {WM_DESTROY},
+      {WM_NCDESTROY}},
+     nullptr},
+    {"DestroyHidden", Start::Hidden,
+     [](HWND* hwnd) {
+       DestroyWindow(*hwnd);
+       *hwnd = nullptr;
+     },
+     {{WM_DESTROY}, {WM_NCDESTROY}},
+     nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageSequence, ::testing::ValuesIn(SequenceCases),
+                         [](const ::testing::TestParamInfo<SequenceCase>& param) { return param.param.name; });
+
+// What the procedure answers is what the window gets.
+TEST_F(WindowAgreement, AnsweredMaximumSizeIsTheMaximisedRectangle) {
+  MakeShown();
+  AnswerSmallMaximum = true;
+  ShowWindow(window_, SW_SHOWMAXIMIZED);
+  Settle();
+  ASSERT_TRUE(IsZoomed(window_));
+  const RECT outer = WindowRect(window_);
+  EXPECT_EQ(outer.right - outer.left, SmallMaximumSize.x) << Show(outer);
+  EXPECT_EQ(outer.bottom - outer.top, SmallMaximumSize.y) << Show(outer);
+  EXPECT_EQ(outer.left, SmallMaximumPosition.x) << Show(outer);
+  EXPECT_EQ(outer.top, SmallMaximumPosition.y) << Show(outer);
+}
+
+TEST_F(WindowAgreement, AnsweredPositionWhileChangingIsWhereTheWindowGoes) {
+  MakeShown();
+  MoveWhileChanging = true;
+  ASSERT_TRUE(SetWindowPos(window_, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  Settle();
+  const RECT outer = WindowRect(window_);
+  EXPECT_EQ(outer.left, ChangedPosition.x) << Show(outer);
+  EXPECT_EQ(outer.top, ChangedPosition.y) << Show(outer);
+  EXPECT_EQ(outer.right - outer.left, OuterWidth) << Show(outer);
+}
+
+// A minimised window lies at (-32000, -32000) with no client area, and sizing it changes nothing.
+TEST_F(WindowAgreement, MinimisedWindowIsOutOfSightAndKeepsItsNormalPlacement) {
+  MakeShown();
+  const RECT normal = WindowRect(window_);
+  ShowWindow(window_, SW_MINIMIZE);
+  Settle();
+  ASSERT_TRUE(IsIconic(window_));
+  const RECT minimized = WindowRect(window_);
+  // Wine differs here: it lays minimised windows out along the bottom of the screen, as Windows did
+  // before it moved them out of sight.
+  if (!OnWine()) {
+    EXPECT_EQ(minimized.left, -32000) << Show(minimized);
+    EXPECT_EQ(minimized.top, -32000) << Show(minimized);
+  }
+  const RECT client = ClientRect(window_);
+  EXPECT_EQ(client.right, 0);
+  EXPECT_EQ(client.bottom, 0);
+
+  EXPECT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  Settle();
+  EXPECT_TRUE(IsIconic(window_));
+  EXPECT_TRUE(SameRect(WindowRect(window_), minimized)) << Show(WindowRect(window_));
+  EXPECT_EQ(ClientRect(window_).right, 0);
+
+  ShowWindow(window_, SW_RESTORE);
+  Settle();
+  EXPECT_FALSE(IsIconic(window_));
+  EXPECT_TRUE(SameRect(WindowRect(window_), normal)) << Show(WindowRect(window_)) << " for " << Show(normal);
+}
+
+// SW_RESTORE returns a window to its normal placement: the rectangle before it was maximised, not one
+// set while it was.
+TEST_F(WindowAgreement, RestoreFromMaximisedReturnsTheNormalPlacement) {
+  MakeShown();
+  const RECT normal = WindowRect(window_);
+  ShowWindow(window_, SW_SHOWMAXIMIZED);
+  Settle();
+  ASSERT_TRUE(IsZoomed(window_));
+  EXPECT_TRUE(SetWindowPos(window_, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  Settle();
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof(placement);
+  ASSERT_TRUE(GetWindowPlacement(window_, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_TRUE(SameRect(placement.rcNormalPosition, normal)) << Show(placement.rcNormalPosition);
+
+  ShowWindow(window_, SW_RESTORE);
+  Settle();
+  EXPECT_FALSE(IsZoomed(window_));
+  EXPECT_TRUE(SameRect(WindowRect(window_), normal)) << Show(WindowRect(window_)) << " for " << Show(normal);
+  ASSERT_TRUE(GetWindowPlacement(window_, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+}
+
+TEST_F(WindowAgreement, PlacementTellsMinimisedAndNormal) {
+  MakeShown();
+  const RECT normal = WindowRect(window_);
+  ShowWindow(window_, SW_MINIMIZE);
+  Settle();
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof(placement);
+  ASSERT_TRUE(GetWindowPlacement(window_, &placement));
+  EXPECT_EQ(placement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  EXPECT_TRUE(SameRect(placement.rcNormalPosition, normal)) << Show(placement.rcNormalPosition);
+}
+
+// PostQuitMessage sets the thread's quit state, which outlives the window that was being closed.
+TEST_F(WindowAgreement, QuitPostedBeforeDestroyWindowStillArrives) {
+  MakeShown();
+  QuitOnClose = true;
+  ASSERT_TRUE(PostMessageW(window_, WM_CLOSE, 0, 0));
+  MSG message = {};
+  bool quit = false;
+  for (int i = 0; i < 1000 && !quit; ++i) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (message.message == WM_QUIT) {
+      quit = true;
+      break;
+    }
+    DispatchMessageW(&message);
+  }
+  ASSERT_TRUE(quit) << "the loop never heard WM_QUIT";
+  EXPECT_EQ(message.hwnd, nullptr);
+  EXPECT_EQ(message.wParam, static_cast<WPARAM>(QuitCode));
+  EXPECT_FALSE(IsWindow(window_));
+  window_ = nullptr;
+}
+
+TEST_F(WindowAgreement, PeekForSentMessagesOnlyLeavesTheQuit) {
+  PostQuitMessage(3);
+  MSG message = {};
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_SENDMESSAGE));
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(message.message, WM_QUIT);
+  EXPECT_EQ(message.wParam, 3u);
+}
+
+// No pointer of a Windows process lies below 64 KiB: DefWindowProcW takes no text from there.
+TEST_F(WindowAgreement, SetTextRefusesWhatCannotBeAString) {
+  Make();
+  ASSERT_TRUE(SetWindowTextW(window_, L"kept"));
+  for (const LPARAM bad : {LPARAM{1}, LPARAM{0x1234}, LPARAM{0xFFFF}}) {
+    EXPECT_EQ(DefWindowProcW(window_, WM_SETTEXT, 0, bad), 0) << bad;
+    wchar_t text[16] = {};
+    EXPECT_EQ(GetWindowTextW(window_, text, 16), 4) << bad;
+    EXPECT_EQ(std::wstring(text), L"kept") << bad;
+  }
+}
+
+}  // namespace
