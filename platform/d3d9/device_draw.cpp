@@ -345,6 +345,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   Surface& target = *backBuffer_;
   // What may be written: the part of the viewport on the target, however far the viewport reaches past it.
   const RECT view = ViewportOnTarget();
+  // A viewport wholly off the target draws nothing, and its clip bounds need not be worked out.
+  if (view.left >= view.right || view.top >= view.bottom) return D3D_OK;
   PixelTarget pixels{target.Pixels(),
                      target.Width(),
                      static_cast<int>(view.left),

@@ -72,19 +72,13 @@ class DeviceAgreement : public ::testing::Test {
     std::string error;
     window_ = OpenDrawWindow(request, &error);
     ASSERT_NE(window_, nullptr) << error;
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
     D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, TargetWidth, TargetHeight);
-    ASSERT_TRUE(CreateUnlitDevice(direct3d_, window_, &parameters, &device_));
+    ASSERT_TRUE(made_.OpenUnlit(window_, &parameters));
+    device_ = made_.device;
   }
 
   void TearDown() override {
-    if (device_ != nullptr) {
-      EXPECT_EQ(device_->Release(), 0u);
-    }
-    if (direct3d_ != nullptr) {
-      EXPECT_EQ(direct3d_->Release(), 0u);
-    }
+    made_.Close();
     if (window_ != nullptr) DestroyWindow(window_);
   }
 
@@ -121,8 +115,8 @@ class DeviceAgreement : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
-  IDirect3D9* direct3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  WindowedDevice made_;
+  IDirect3DDevice9* device_ = nullptr;  // made_'s
 };
 
 // Clear's count and rectangle pointer: when only one of them says there are rectangles, the platform

@@ -15,6 +15,7 @@
 
 #include "platform/windows_api.h"
 #include "scene/line_vertex.h"
+#include "tests/devices/windowed_device.h"
 #include "tests/pictures/failed_pictures.h"
 #include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
@@ -46,17 +47,10 @@ class PlatformAgreement : public ::testing::Test {
     std::string error;
     window_ = OpenDrawWindow(request, &error);
     ASSERT_NE(window_, nullptr) << error;
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
   }
 
   void TearDown() override {
-    if (device_ != nullptr) {
-      EXPECT_EQ(device_->Release(), 0u);
-    }
-    if (direct3d_ != nullptr) {
-      EXPECT_EQ(direct3d_->Release(), 0u);
-    }
+    made_.Close();
     if (window_ != nullptr) DestroyWindow(window_);
   }
 
@@ -67,13 +61,10 @@ class PlatformAgreement : public ::testing::Test {
 
   // A device the way the program makes its own: the back buffer takes the client area.
   HRESULT CreateDevice(D3DPRESENT_PARAMETERS* parameters, D3DFORMAT format = D3DFMT_UNKNOWN) {
-    *parameters = {};
-    parameters->Windowed = TRUE;
-    parameters->SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters->hDeviceWindow = window_;
-    parameters->BackBufferFormat = format;
-    return direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   parameters, &device_);
+    *parameters = WindowedParameters(window_, 0, 0, format);
+    const HRESULT result = made_.Open(window_, parameters);
+    device_ = made_.device;
+    return result;
   }
 
   void CreateShownDevice(D3DFORMAT format = D3DFMT_UNKNOWN) {
@@ -113,8 +104,8 @@ class PlatformAgreement : public ::testing::Test {
   }
 
   HWND window_ = nullptr;
-  IDirect3D9* direct3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  WindowedDevice made_;
+  IDirect3DDevice9* device_ = nullptr;  // made_'s, once made
 };
 
 

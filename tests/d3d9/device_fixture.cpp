@@ -5,36 +5,22 @@
 #include "platform/testing/layer_testing.h"
 #include "tests/d3d9/fake_window_bridge.h"
 
-using layer_testing::ObjectKind;
-
 void DeviceTest::SetUp() {
   window = fake_bridge::OpenWindow(TargetWidth, TargetHeight);
-  direct3D = Direct3DCreate9(D3D_SDK_VERSION);
-  ASSERT_NE(direct3D, nullptr);
+  WindowedDevice made;
   D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
-  ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                   &parameters, &device),
-            D3D_OK);
-  ASSERT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+  const bool opened = made.OpenUnlit(window, &parameters);
+  direct3D = made.direct3D;
+  device = made.device;
+  ASSERT_TRUE(opened);
 }
 
 void DeviceTest::TearDown() {
   if (device != nullptr) device->Release();
   if (direct3D != nullptr) direct3D->Release();
   layer_testing::ClearFaults();
-  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Device), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Direct3D), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::VertexBuffer), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(ObjectKind::Surface), 0);
+  ExpectNoDeviceObjectsAlive();
   fake_bridge::Reset();
-}
-
-D3DPRESENT_PARAMETERS WindowedParameters(HWND target) {
-  D3DPRESENT_PARAMETERS parameters = {};
-  parameters.Windowed = TRUE;
-  parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-  parameters.hDeviceWindow = target;
-  return parameters;
 }
 
 TestVertex AtPixel(double px, double py, D3DCOLOR color, float z) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
+#include "tests/devices/windowed_device.h"
 
 struct TestVertex {
   float x;
@@ -31,9 +32,6 @@ inline constexpr int TargetHeight = 16;
 // The vertex whose untransformed position lands on pixel (px, py) of the TargetWidth × TargetHeight
 // back buffer with identity transforms and the full viewport.
 TestVertex AtPixel(double px, double py, D3DCOLOR color = Red, float z = 0.5f);
-
-// Windowed, discard, presenting on `window`; every other field zero.
-D3DPRESENT_PARAMETERS WindowedParameters(HWND window);
 
 class DeviceTest : public ::testing::Test {
  protected:

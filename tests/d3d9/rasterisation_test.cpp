@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, RasterisationTest, ::testing::ValuesIn(Cases()),
 
 // Viewports that reach far past the target, up to the largest a DWORD can say: the clip volume maps onto
 // all of the viewport, and only the part on the target is cleared or drawn. A diagonal of the clip
-// volume from its top left corner runs along the pixels' diagonal from the viewport's corner.
+// volume from its top left corner runs along the pixels' diagonal from the viewport's corner. Lines that
+// reach billions of pixels away are cut first, so that the rasteriser's arithmetic stays in range.
 struct FarViewportCase {
   const char* name;
   D3DVIEWPORT9 viewport;
@@ -173,7 +174,8 @@ class FarViewport : public DeviceTest, public ::testing::WithParamInterface<FarV
 TEST_P(FarViewport, DrawsAndClearsOnlyWhatLiesOnTheTarget) {
   const FarViewportCase& row = GetParam();
   ASSERT_EQ(device->SetViewport(&row.viewport), D3D_OK);
-  ASSERT_EQ(Draw({Raw(-1.0f, 1.0f), Raw(1.0f, -1.0f)}, D3DPT_LINELIST, 1), D3D_OK);
+  // The second line, across the middle of the clip volume, lies far below the target in every case.
+  ASSERT_EQ(Draw({Raw(-1.0f, 1.0f), Raw(1.0f, -1.0f), Raw(-1.0f, 0.0f), Raw(1.0f, 0.0f)}, D3DPT_LINELIST, 2), D3D_OK);
   PixelSet expected;
   for (int x = row.firstPixel; row.firstPixel >= 0 && x < TargetWidth && x + row.rise < TargetHeight; ++x) {
     expected.insert({x, x + row.rise});

@@ -10,11 +10,23 @@
 D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width = 0, UINT height = 0,
                                          D3DFORMAT format = D3DFMT_UNKNOWN);
 
-// CreateDevice with those parameters, `window` as the focus window too; what it returns. The parameters
-// come back as the runtime settled them.
-HRESULT CreateWindowedDevice(IDirect3D9* direct3D, HWND window, D3DPRESENT_PARAMETERS* parameters,
-                             IDirect3DDevice9** device);
+// A Direct3D object and a device on a window.
+struct WindowedDevice {
+  IDirect3D9* direct3D = nullptr;
+  IDirect3DDevice9* device = nullptr;
 
-// The same, with lighting off as every test that draws in vertex colours needs; false when either fails.
-bool CreateUnlitDevice(IDirect3D9* direct3D, HWND window, D3DPRESENT_PARAMETERS* parameters,
-                       IDirect3DDevice9** device);
+  // Direct3DCreate9 (once), then CreateDevice on the window with the parameters, `window` the focus window
+  // too. What CreateDevice returns (E_FAIL when there is no Direct3D object); the parameters come back as
+  // the runtime settled them.
+  HRESULT Open(HWND window, D3DPRESENT_PARAMETERS* parameters);
+  // The same with lighting switched off, as every test that draws in vertex colours needs; false when any
+  // step fails.
+  bool OpenUnlit(HWND window, D3DPRESENT_PARAMETERS* parameters);
+  // Releases the device, then the Direct3D object, expecting each release to be the last.
+  void Close();
+};
+
+#if !defined(_WIN32)
+// On our layer: that no Direct3D object, device, vertex buffer or surface is left alive.
+void ExpectNoDeviceObjectsAlive();
+#endif

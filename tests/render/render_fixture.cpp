@@ -3,6 +3,7 @@
 #include "scene/figures.h"
 #include "scene/projection.h"
 #include "render/frame_values.h"
+#include "tests/devices/windowed_device.h"
 #include "tools/draw_window/draw_window.h"
 
 namespace {
@@ -56,10 +57,7 @@ void RenderTest::SetUp() {
 void RenderTest::TearDown() {
   layer_testing::ClearFaults();
   CloseDrawWindow(&window_);
-  EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::VertexBuffer), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::Surface), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::Device), 0);
-  EXPECT_EQ(layer_testing::LiveObjects(layer_testing::ObjectKind::Direct3D), 0);
+  ExpectNoDeviceObjectsAlive();
 }
 
 FramePixels RenderTest::Draw() {

@@ -11,6 +11,7 @@
 
 #include "platform/windows_api.h"
 #include "scene/line_vertex.h"
+#include "tests/devices/windowed_device.h"
 #include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
@@ -52,17 +53,10 @@ class PlatformDevice : public testing::Test {
     ASSERT_EQ(client.right, ClientWidth);
     ASSERT_EQ(client.bottom, ClientHeight);
 
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
     // The program's presentation parameters: the back buffer takes the client size and the display format.
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.Windowed = TRUE;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window_;
-    ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
-                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &device_),
-              D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_);
+    ASSERT_TRUE(made_.OpenUnlit(window_, &parameters));
+    device_ = made_.device;
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), D3D_OK);
 
     D3DXMATRIX projection;
@@ -73,12 +67,7 @@ class PlatformDevice : public testing::Test {
   }
 
   void TearDown() override {
-    if (device_ != nullptr) {
-      EXPECT_EQ(device_->Release(), 0u);
-    }
-    if (direct3d_ != nullptr) {
-      EXPECT_EQ(direct3d_->Release(), 0u);
-    }
+    made_.Close();
     CloseDrawWindow(&window_);
   }
 
@@ -109,8 +98,8 @@ class PlatformDevice : public testing::Test {
   }
 
   HWND window_ = nullptr;
-  IDirect3D9* direct3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  WindowedDevice made_;
+  IDirect3DDevice9* device_ = nullptr;  // made_'s
 };
 
 TEST_F(PlatformDevice, BackBufferTakesTheClientSizeAndClearFillsIt) {
