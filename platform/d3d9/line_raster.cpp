@@ -148,8 +148,6 @@ struct Walk {
   std::int64_t error;
   std::int64_t denominator;
   std::int64_t errorStep;  // >= 0
-  // The line's pixels all lie within the target on the minor axis: known from its ends alone.
-  bool minorInside;
 
   template <typename Color>
   void Run(Color color) {
@@ -230,7 +228,7 @@ struct Walk {
       const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
       return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
     };
-    if (minorInside || insideAtLast()) {
+    if (insideAtLast()) {
       if constexpr (std::is_same_v<Color, SolidColor>) {
         if (merge == nullptr) {
           // A move up or to the left is added modulo 2^64.
@@ -322,9 +320,7 @@ struct Walk {
 
 }  // namespace
 
-// Everything a line calls is put inline here, so that what its walk carries stays in registers and is
-// not stored and read back between the parts: the lines of a frame take 4 % less.
-[[gnu::flatten]] void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
+void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
                                    const LineColors& colors) {
   if (target.left >= target.right || target.top >= target.bottom) return;
   const SubpixelPoint delta{end.x - start.x, end.y - start.y};
@@ -382,12 +378,6 @@ struct Walk {
   // rises; for a falling line the error counts the remainder from the other side, so that it shrinks too.
   const std::int64_t remainder = b * denominator - n;
   const bool rising = db >= 0;
-  // A strip's pixel lies within a pixel of the line's minor coordinate there (the strips at the ends reach
-  // half a pixel past the line, at a slope of at most 1), so within a pixel of the range between its ends.
-  const std::int64_t minorLow = yMajor ? target.left : target.top;
-  const std::int64_t minorHigh = yMajor ? target.right : target.bottom;
-  const bool minorInside = (std::min(b0, b0 + db) >> SubpixelBits) - 1 >= minorLow &&
-                           (std::max(b0, b0 + db) >> SubpixelBits) + 1 < minorHigh;
   Walk walk{target,
             base,
             other,
@@ -403,8 +393,7 @@ struct Walk {
             rising ? 1 : -1,
             rising ? remainder : denominator - 1 - remainder,
             denominator,
-            One * (rising ? db : -db),
-            minorInside};
+            One * (rising ? db : -db)};
 
   // The colour runs from the start point to the end point along the major axis.
   if (!colors.interpolate || colors.start == colors.end) {
