@@ -33,11 +33,7 @@ bool InTestArea(std::int64_t u, std::int64_t v, bool yMajor) {
 }
 
 // Whether a line meets the test area of the pixel centred at (x, y) in a strip whose centre line the line
-// does not reach, `end` being its end in that strip: from there the line runs away from the centre line.
-// A point of the strip off the centre line lies in the area exactly when it lies within the area's two
-// sides on its own side of the centre line, and running away at a slope of at most 1, the line only ever
-// moves outwards across both: if its end is not in the area, no point of it is. (The corner that a
-// y-major line's area also owns lies on the centre line.)
+// does not reach, `end` being its end in that strip (line_raster.h: end strips).
 bool EndInTestArea(SubpixelPoint end, std::int64_t x, std::int64_t y, bool yMajor) {
   return InTestArea(end.x - x * One, end.y - y * One, yMajor);
 }
@@ -105,17 +101,8 @@ class ColorRamp {
   std::array<std::int64_t, 4> step_ = {};
 };
 
-// The strips of a solid line written as they are (no merge), all inside the target: the loop that most
-// pixels go through (WalkRun), with everything it carries in registers.
-//
-// The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
-// a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
-// error g = denominator − 1 − error grows by errorStep a strip, and the axis moves each time g passes a
-// multiple of the denominator d. The fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·errorStep/d⌉ a strip,
-// carries out of 2^64 at the same strips: after k strips it is at least 2^64·(g + k·errorStep)/d and
-// less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
-// RasterizeLine takes, k < 2^16 on a target whose sides are below 2^16). No multiple of 1/d lies
-// strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
+// The strips of a solid line written as they are (no merge), all inside the target: the carry walk
+// (line_raster.h), which most pixels go through.
 template <bool Logged>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
                  const LitRun& run) {
@@ -172,8 +159,7 @@ struct Walk {
     }
   }
 
-  // Only the strip at each end that the line may not reach needs the test. The end pixel lies within
-  // half a pixel of the end point, so among the strips reached it can only be in the first or the last.
+  // Only the strip at each end that the line may not reach needs the test (line_raster.h: end strips).
   template <bool YMajor, bool Logged, typename Color>
   void Run(Color color, LitLog* log) {
     const std::int64_t endStrip = YMajor ? endY : endX;
@@ -221,8 +207,7 @@ struct Walk {
     // The error is the one quantity carried from pixel to pixel: both its next values are worked out
     // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
     const std::int64_t wrapped = denominator - errorStep;
-    // The minor coordinate only ever moves one way: when it is inside the target at both ends of the
-    // run, it is inside all along, and no pixel needs the test.
+    // Inside the target at both ends of the run, it is inside all along (line_raster.h: bounds).
     const auto insideAtLast = [&] {
       const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
       const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
@@ -369,8 +354,7 @@ void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint
   const std::int64_t to = std::min(last, limitHigh);
   if (from > to) return;
 
-  // Column i's pixel is the one whose area the line crosses there: b = ceil(b(i) − ½), with b(i) the
-  // line's minor coordinate at a = i. It is kept exactly as the quotient of n by `denominator`.
+  // Column i's pixel, b = ⌈b(i) − ½⌉ (line_raster.h: strips), kept as the quotient of n by `denominator`.
   const std::int64_t denominator = One * da;
   const std::int64_t n = b0 * da + (One * from - a0) * db - Half * da;
   const std::int64_t b = CeilDiv(n, denominator);

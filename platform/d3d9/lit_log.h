@@ -21,7 +21,7 @@ struct LitLog {
 
 // Strips of one line, all inside the target. The pixel of the first lies at `offset`; from one strip to
 // the next, `fraction` grows by `growth` modulo 2^64 and the offset by majorMove, and by minorMove as
-// well where the fraction carries (the rasteriser works out why those are the line's pixels).
+// well where the fraction carries (line_raster.h: the carry walk, why those are the line's pixels).
 struct LitRun {
   std::uint64_t offset;
   std::uint64_t fraction;
@@ -38,7 +38,7 @@ inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
   const std::uint64_t growth = run.growth;
   const std::uint64_t majorMove = run.majorMove;
   const std::uint64_t minorMove = run.minorMove;
-  // Four strips to a turn of the loop share its count and jump: the lines of a frame take 4 % less.
+  // Four strips to a turn of the loop share its count and jump: a frame of 784 x 562 takes a sixth less.
 #pragma GCC unroll 4
   for (std::int64_t strip = 0; strip < count; ++strip) {
     visit(strip, offset);
