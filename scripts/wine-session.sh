@@ -81,6 +81,11 @@ HOME=$BREVANDIL_WINE_HOME wineserver -w
 HOME=$BREVANDIL_WINE_HOME wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
   >>"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; exit 1; }
 HOME=$BREVANDIL_WINE_HOME wineserver -w
+# A program that crashes ends at once with its exception code: Wine's debugger would otherwise open a crash
+# dialog on the session's display and wait there for a click that never comes, until the test's timeout.
+HOME=$BREVANDIL_WINE_HOME wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  >>"$session/wineboot.log" 2>&1 || { cat "$session/wineboot.log" >&2; exit 1; }
+HOME=$BREVANDIL_WINE_HOME wineserver -w
 # One wineserver for the whole session, so that each program doesn't start its own.
 HOME=$BREVANDIL_WINE_HOME wineserver -p
 # Start Wine's background processes (services, the desktop window's explorer) now, detached from the

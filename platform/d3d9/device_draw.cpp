@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/d3d9/line_raster.h"
 #include "platform/d3d9/objects.h"
@@ -51,21 +50,6 @@ struct ClipVertex {
   double w;
   DWORD packed;  // the colour as the vertex carries it, or as clipping made it
 };
-
-// std::llround, without the call: the fraction v − trunc(v) is exact in binary floating point.
-std::int64_t RoundHalfAway(double v) {
-  auto whole = static_cast<std::int64_t>(v);
-  const double fraction = v - static_cast<double>(whole);
-  if (fraction >= 0.5) ++whole;
-  if (fraction <= -0.5) --whole;
-  return whole;
-}
-
-// The same for v ≥ 0.
-std::int64_t RoundHalfUp(double v) {
-  const auto whole = static_cast<std::int64_t>(v);
-  return whole + (v - static_cast<double>(whole) >= 0.5 ? 1 : 0);
-}
 
 std::array<double, 4> Channels(DWORD color) {
   return {static_cast<double>(color >> 24), static_cast<double>((color >> 16) & 0xFFu),
@@ -217,15 +201,6 @@ bool ClipToVolume(const ClipBounds& bounds, ClipVertex* start, ClipVertex* end, 
   return start->w > 0.0 && end->w > 0.0;
 }
 
-// A vertex fetched and transformed, and where it lands in pixels when no clipping plane can cut a line
-// from it: inside the clip volume, with w finite and above zero. Between two such vertices a line needs
-// no clipping, and each vertex is mapped once, not once for each line it ends.
-struct PlacedVertex {
-  ClipVertex clip;
-  SubpixelPoint pixel;
-  bool placed;
-};
-
 class LineDrawer {
  public:
   LineDrawer(const PixelTarget& target, const D3DVIEWPORT9& viewport, bool lastPixel, bool flat)
@@ -238,59 +213,29 @@ class LineDrawer {
         lastPixel_(lastPixel),
         flat_(flat) {}
 
-  PlacedVertex Place(const ClipVertex& v) const {
-    // Within the planes, |x|, |y| and z are at most w: a finite w makes every coordinate finite. A
-    // comparison with NaN fails, so a vertex with one is never placed. (w + x ≥ 0 in floating point
-    // exactly when x ≥ −w: rounding keeps the sign of a sum.) The vertices of a figure nearly always fall
-    // alike, so each comparison's branch is foreseen, and fewer steps wait than with all six made and
-    // joined: the lines of a frame take 2 to 4 % less.
-    const bool placed = std::fabs(v.x) <= v.w && std::fabs(v.y) <= v.w && v.z >= 0.0 && v.z <= v.w && v.w > 0.0 &&
-                        v.w < std::numeric_limits<double>::infinity() && v.x <= bounds_.right * v.w &&
-                        v.y >= bounds_.bottom * v.w;
-    return PlacedVertex{v, placed ? ToPixels<true>(v) : SubpixelPoint{0, 0}, placed};
-  }
-
   // The line from a to b; mayDrawLast is false for the inner lines of a strip, whose end pixel the
   // next line draws as its first.
-  void Draw(const PlacedVertex& from, const PlacedVertex& to, bool mayDrawLast) const {
-    const DWORD endColor = flat_ ? from.clip.packed : to.clip.packed;
-    if (from.placed && to.placed) {
-      Rasterize(from.pixel, to.pixel, lastPixel_ && mayDrawLast, LineColors{from.clip.packed, endColor, !flat_});
-      return;
-    }
-    ClipVertex a = from.clip;
-    ClipVertex b = to.clip;
-    b.packed = endColor;
+  void Draw(const ClipVertex& from, const ClipVertex& to, bool mayDrawLast) const {
+    ClipVertex a = from;
+    ClipVertex b = to;
+    if (flat_) b.packed = a.packed;
     bool endClipped = false;
     if (!ClipToVolume(bounds_, &a, &b, &endClipped)) return;
     // An end made by clipping is not the line's end: the line goes on beyond the viewport.
     const bool drawLast = endClipped || (lastPixel_ && mayDrawLast);
-    Rasterize(ToPixels<false>(a), ToPixels<false>(b), drawLast, LineColors{a.packed, b.packed, !flat_});
+    RasterizeLine(target_, ToPixels(a), ToPixels(b), drawLast, LineColors{a.packed, b.packed, !flat_});
   }
 
  private:
-  void Rasterize(SubpixelPoint start, SubpixelPoint end, bool lastPixel, const LineColors& colors) const {
-    RasterizeLine(target_, start, end, lastPixel, colors);
-  }
-
   // Pixel centres sit at integer coordinates: x = X + (1 + x/w)·Width/2, y = Y + (1 − y/w)·Height/2.
-  // `Placed`: v lies within the planes (Place), where |x| ≤ w and |y| ≤ w leave x/w and y/w within
-  // [−1, 1] as they are divided, and the pixel coordinates at zero or more.
-  template <bool Placed>
   SubpixelPoint ToPixels(const ClipVertex& v) const {
-    // An orthographic projection leaves w at 1, where the division would change nothing.
-    double x = v.w == 1.0 ? v.x : v.x / v.w;
-    double y = v.w == 1.0 ? v.y : v.y / v.w;
-    if constexpr (!Placed) {
-      // Clipping leaves x/w and y/w within the bounds but for rounding, which the clamp takes back.
-      x = std::clamp(x, -1.0, bounds_.right);
-      y = std::clamp(y, bounds_.bottom, 1.0);
-    }
+    // Clipping leaves x/w and y/w within the bounds but for rounding, which the clamp takes back.
+    const double x = std::clamp(v.x / v.w, -1.0, bounds_.right);
+    const double y = std::clamp(v.y / v.w, bounds_.bottom, 1.0);
     const double pixelX = left_ + (1.0 + x) * halfWidth_;
     const double pixelY = top_ + (1.0 - y) * halfHeight_;
     const auto scale = static_cast<double>(SubpixelScale);
-    if constexpr (Placed) return SubpixelPoint{RoundHalfUp(pixelX * scale), RoundHalfUp(pixelY * scale)};
-    return SubpixelPoint{RoundHalfAway(pixelX * scale), RoundHalfAway(pixelY * scale)};
+    return SubpixelPoint{std::llround(pixelX * scale), std::llround(pixelY * scale)};
   }
 
   PixelTarget target_;
@@ -371,30 +316,14 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, 
   }
   const LineDrawer drawer(pixels, viewport_, states_.value[D3DRS_LASTPIXEL] != FALSE,
                           states_.value[D3DRS_SHADEMODE] == D3DSHADE_FLAT);
-  // The vertices are placed a batch at a time, before the batch's lines are drawn. Each vertex's transform
-  // and rounding is a chain of steps that wait on one another: placed one after another, the chains of
-  // many vertices overlap, which between two calls of the rasteriser they could not (the lines of a frame
-  // take 7 % less for it, on the same instructions).
-  constexpr std::size_t Batch = 64;
-  std::array<PlacedVertex, Batch + 1> placed;
-  const auto placeAll = [&](std::uint64_t start, std::size_t count, PlacedVertex* into) {
-    for (std::size_t index = 0; index < count; ++index) into[index] = drawer.Place(fetch(start + index));
-  };
   if (list) {
-    for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch / 2) {
-      const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(Batch / 2, PrimitiveCount - line));
-      placeAll(2 * line, 2 * lines, placed.data());
-      for (std::size_t index = 0; index < lines; ++index) drawer.Draw(placed[2 * index], placed[2 * index + 1], true);
-    }
+    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) drawer.Draw(fetch(2 * line), fetch(2 * line + 1), true);
   } else {
-    placeAll(0, 1, placed.data());
-    for (std::uint64_t line = 0; line < PrimitiveCount; line += Batch) {
-      const auto lines = static_cast<std::size_t>(std::min<std::uint64_t>(Batch, PrimitiveCount - line));
-      placeAll(line + 1, lines, placed.data() + 1);
-      for (std::size_t index = 0; index < lines; ++index) {
-        drawer.Draw(placed[index], placed[index + 1], line + index + 1 == PrimitiveCount);
-      }
-      placed[0] = placed[lines];
+    ClipVertex from = fetch(0);
+    for (std::uint64_t line = 0; line < PrimitiveCount; ++line) {
+      const ClipVertex to = fetch(line + 1);
+      drawer.Draw(from, to, line + 1 == PrimitiveCount);
+      from = to;
     }
   }
   return D3D_OK;

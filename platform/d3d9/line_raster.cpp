@@ -33,11 +33,7 @@ bool InTestArea(std::int64_t u, std::int64_t v, bool yMajor) {
 }
 
 // Whether a line meets the test area of the pixel centred at (x, y) in a strip whose centre line the line
-// does not reach, `end` being its end in that strip: from there the line runs away from the centre line.
-// A point of the strip off the centre line lies in the area exactly when it lies within the area's two
-// sides on its own side of the centre line, and running away at a slope of at most 1, the line only ever
-// moves outwards across both: if its end is not in the area, no point of it is. (The corner that a
-// y-major line's area also owns lies on the centre line.)
+// does not reach, `end` being its end in that strip (line_raster.h: end strips).
 bool EndInTestArea(SubpixelPoint end, std::int64_t x, std::int64_t y, bool yMajor) {
   return InTestArea(end.x - x * One, end.y - y * One, yMajor);
 }
@@ -105,17 +101,8 @@ class ColorRamp {
   std::array<std::int64_t, 4> step_ = {};
 };
 
-// The strips of a solid line written as they are (no merge), all inside the target: the loop that most
-// pixels go through (WalkRun), with everything it carries in registers.
-//
-// The minor axis moves where a fraction in 64 bits carries, not where the error falls below zero, so that
-// a strip waits on one addition, not on a comparison and a selection. Counted from the other side, the
-// error g = denominator − 1 − error grows by errorStep a strip, and the axis moves each time g passes a
-// multiple of the denominator d. The fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·errorStep/d⌉ a strip,
-// carries out of 2^64 at the same strips: after k strips it is at least 2^64·(g + k·errorStep)/d and
-// less than that plus k + 1, and (k + 1)·d stays far below 2^64 (d ≤ 2^38 for the coordinates that
-// RasterizeLine takes, k < 2^16 on a target whose sides are below 2^16). No multiple of 1/d lies
-// strictly between (g + k·errorStep)/d and the next one, so both have the same whole part at every strip.
+// The strips of a solid line written as they are (no merge), all inside the target: the carry walk
+// (line_raster.h), which most pixels go through.
 template <bool Logged>
 void LightInside(std::uint32_t* pixels, std::uint32_t pixel, std::uint32_t* log, std::int64_t count,
                  const LitRun& run) {
@@ -148,8 +135,6 @@ struct Walk {
   std::int64_t error;
   std::int64_t denominator;
   std::int64_t errorStep;  // >= 0
-  // The line's pixels all lie within the target on the minor axis: known from its ends alone.
-  bool minorInside;
 
   template <typename Color>
   void Run(Color color) {
@@ -174,8 +159,7 @@ struct Walk {
     }
   }
 
-  // Only the strip at each end that the line may not reach needs the test. The end pixel lies within
-  // half a pixel of the end point, so among the strips reached it can only be in the first or the last.
+  // Only the strip at each end that the line may not reach needs the test (line_raster.h: end strips).
   template <bool YMajor, bool Logged, typename Color>
   void Run(Color color, LitLog* log) {
     const std::int64_t endStrip = YMajor ? endY : endX;
@@ -223,14 +207,13 @@ struct Walk {
     // The error is the one quantity carried from pixel to pixel: both its next values are worked out
     // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
     const std::int64_t wrapped = denominator - errorStep;
-    // The minor coordinate only ever moves one way: when it is inside the target at both ends of the
-    // run, it is inside all along, and no pixel needs the test.
+    // Inside the target at both ends of the run, it is inside all along (line_raster.h: bounds).
     const auto insideAtLast = [&] {
       const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
       const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
       return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
     };
-    if (minorInside || insideAtLast()) {
+    if (insideAtLast()) {
       if constexpr (std::is_same_v<Color, SolidColor>) {
         if (merge == nullptr) {
           // A move up or to the left is added modulo 2^64.
@@ -322,9 +305,7 @@ struct Walk {
 
 }  // namespace
 
-// Everything a line calls is put inline here, so that what its walk carries stays in registers and is
-// not stored and read back between the parts: the lines of a frame take 4 % less.
-[[gnu::flatten]] void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
+void RasterizeLine(const PixelTarget& target, SubpixelPoint start, SubpixelPoint end, bool lastPixel,
                                    const LineColors& colors) {
   if (target.left >= target.right || target.top >= target.bottom) return;
   const SubpixelPoint delta{end.x - start.x, end.y - start.y};
@@ -373,8 +354,7 @@ struct Walk {
   const std::int64_t to = std::min(last, limitHigh);
   if (from > to) return;
 
-  // Column i's pixel is the one whose area the line crosses there: b = ceil(b(i) − ½), with b(i) the
-  // line's minor coordinate at a = i. It is kept exactly as the quotient of n by `denominator`.
+  // Column i's pixel, b = ⌈b(i) − ½⌉ (line_raster.h: strips), kept as the quotient of n by `denominator`.
   const std::int64_t denominator = One * da;
   const std::int64_t n = b0 * da + (One * from - a0) * db - Half * da;
   const std::int64_t b = CeilDiv(n, denominator);
@@ -382,12 +362,6 @@ struct Walk {
   // rises; for a falling line the error counts the remainder from the other side, so that it shrinks too.
   const std::int64_t remainder = b * denominator - n;
   const bool rising = db >= 0;
-  // A strip's pixel lies within a pixel of the line's minor coordinate there (the strips at the ends reach
-  // half a pixel past the line, at a slope of at most 1), so within a pixel of the range between its ends.
-  const std::int64_t minorLow = yMajor ? target.left : target.top;
-  const std::int64_t minorHigh = yMajor ? target.right : target.bottom;
-  const bool minorInside = (std::min(b0, b0 + db) >> SubpixelBits) - 1 >= minorLow &&
-                           (std::max(b0, b0 + db) >> SubpixelBits) + 1 < minorHigh;
   Walk walk{target,
             base,
             other,
@@ -403,8 +377,7 @@ struct Walk {
             rising ? 1 : -1,
             rising ? remainder : denominator - 1 - remainder,
             denominator,
-            One * (rising ? db : -db),
-            minorInside};
+            One * (rising ? db : -db)};
 
   // The colour runs from the start point to the end point along the major axis.
   if (!colors.interpolate || colors.start == colors.end) {

@@ -18,10 +18,36 @@
 // line through the point halfway between two pixels lights the upper one of a vertical pair and the
 // left one of a horizontal pair. Reversing a line changes only its end pixels.
 //
-// Endpoints are snapped to 1/256 of a pixel first; every decision after that is exact integer
-// arithmetic: in the column (row) at each end whose centre line the line may not reach, whether its end
-// point lies in the diamond (from there, the line only runs away from it); in between, an error term
-// stepped once per pixel (along most of a line, as the carry of a 64-bit fraction).
+// How the walk stays exact. Endpoints are snapped to 1/256 of a pixel first; every decision after that is
+// exact integer arithmetic, and this is the one place where the fast paths are argued to light exactly
+// the pixels of the rule above.
+//
+//   * Strips. A line is walked along its major axis, one strip [i − ½, i + ½] a column (a row for a
+//     y-major line). Where the line reaches the strip's centre line, it crosses the test area of the pixel
+//     b = ⌈b(i) − ½⌉, b(i) being its minor coordinate at the centre line, and that pixel is lit without a
+//     test; b is kept as the quotient of an exact numerator by a denominator, with its remainder as an
+//     error term, stepped once a strip.
+//   * End strips. In a strip at either end whose centre line the line does not reach, the line runs away
+//     from the centre line from its end point on, at a slope of at most 1. A point of the strip off the
+//     centre line lies in the test area exactly when it lies within the area's two sides on its own side,
+//     and the line only ever moves outwards across both: the pixel is lit exactly when the end point lies
+//     in its area. (The corner a y-major line's area also owns lies on the centre line.) The end pixel,
+//     within half a pixel of the end point, can only lie in the first or last strip reached.
+//   * Bounds. The minor coordinate moves one way only, so a run of strips whose pixels are inside the
+//     target at both its ends is inside all along, and its pixels need no test against the target.
+//   * The carry walk. In such a run, for a line of one colour written as it is, the minor axis moves where
+//     a 64-bit fraction carries instead of where the error falls below zero, so that a strip waits on one
+//     addition. Counted from the other side, the error g = d − 1 − error grows by s a strip, s being the
+//     error's step and d the denominator, and the axis moves each time g passes a multiple of d. The
+//     fraction G = ⌈2^64·g/d⌉, grown by F = ⌈2^64·s/d⌉ a strip, carries out of 2^64 at the same strips:
+//     after k strips it is at least 2^64·(g + k·s)/d and less than that plus k + 1, and (k + 1)·d stays
+//     far below 2^64 (d ≤ 2^38 for the coordinates RasterizeLine takes, k < 2^16 on a target whose sides
+//     are below 2^16). No multiple of 1/d lies strictly between (g + k·s)/d and the next one, so both have
+//     the same whole part at every strip. A line of slope 1 (s = d, where F would be 2^64) moves at every
+//     strip instead. The pixel's offset moves by the major stride, plus the minor one on a carry.
+//   * The log. Such a run is logged as its record (lit_log.h: where it starts, its fraction, its growth
+//     and its moves), and whoever walks the record again, as the clear does, meets the same carries and
+//     so the same pixels.
 #pragma once
 
 #include <cstddef>

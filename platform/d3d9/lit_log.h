@@ -19,14 +19,9 @@ struct LitLog {
   bool overflowed;  // a line did not fit: the log no longer holds every lit pixel
 };
 
-// How a run's offset moves from one strip to the next: by majorMove, plus minorMove where a fraction
-// carries. A steep line's minor move is a pixel to the right or left, which the carry adds or takes away
-// as it is, with no mask to make from it.
-enum class MinorMove : std::uint32_t { Right, Left, Any };
-
 // Strips of one line, all inside the target. The pixel of the first lies at `offset`; from one strip to
 // the next, `fraction` grows by `growth` modulo 2^64 and the offset by majorMove, and by minorMove as
-// well where the fraction carries (the rasteriser works out why those are the line's pixels).
+// well where the fraction carries (line_raster.h: the carry walk, why those are the line's pixels).
 struct LitRun {
   std::uint64_t offset;
   std::uint64_t fraction;
@@ -35,50 +30,20 @@ struct LitRun {
   std::uint64_t minorMove;
 };
 
-inline MinorMove MinorMoveOf(const LitRun& run) {
-  if (run.minorMove == 1) return MinorMove::Right;
-  if (run.minorMove == ~std::uint64_t{0}) return MinorMove::Left;
-  return MinorMove::Any;
-}
-
-// Calls visit(strip, offset) for the first `count` strips of `run`, counted from 0, its minor move being
-// `Minor`.
-template <MinorMove Minor, typename Visit>
-inline void WalkRunAs(const LitRun& run, std::int64_t count, Visit&& visit) {
+// Calls visit(strip, offset) for the first `count` strips of `run`, counted from 0.
+template <typename Visit>
+inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
   std::uint64_t offset = run.offset;
   std::uint64_t fraction = run.fraction;
   const std::uint64_t growth = run.growth;
   const std::uint64_t majorMove = run.majorMove;
   const std::uint64_t minorMove = run.minorMove;
-  // Four strips to a turn of the loop share its count and jump: the lines of a frame take 4 % less.
+  // Four strips to a turn of the loop share its count and jump: a frame of 784 x 562 takes a sixth less.
 #pragma GCC unroll 4
   for (std::int64_t strip = 0; strip < count; ++strip) {
     visit(strip, offset);
     const bool carried = __builtin_add_overflow(fraction, growth, &fraction);
-    const auto carry = static_cast<std::uint64_t>(carried);
-    if constexpr (Minor == MinorMove::Right) {
-      offset += majorMove + carry;
-    } else if constexpr (Minor == MinorMove::Left) {
-      offset += majorMove - carry;
-    } else {
-      offset += majorMove + (minorMove & (std::uint64_t{0} - carry));
-    }
-  }
-}
-
-// The same, through the loop made for the run's minor move.
-template <typename Visit>
-inline void WalkRun(const LitRun& run, std::int64_t count, Visit&& visit) {
-  switch (MinorMoveOf(run)) {
-    case MinorMove::Right:
-      WalkRunAs<MinorMove::Right>(run, count, visit);
-      break;
-    case MinorMove::Left:
-      WalkRunAs<MinorMove::Left>(run, count, visit);
-      break;
-    case MinorMove::Any:
-      WalkRunAs<MinorMove::Any>(run, count, visit);
-      break;
+    offset += majorMove + (minorMove & (std::uint64_t{0} - static_cast<std::uint64_t>(carried)));
   }
 }
 
@@ -106,8 +71,7 @@ inline constexpr std::size_t RunWords = 8;
 // 16384 × 16384 pixels.
 inline std::uint32_t* LogRun(std::uint32_t* at, const LitRun& run, std::int64_t count, RunCourse course) {
   at[0] = RunMark | std::uint32_t{course.everyStrip} << 20 | std::uint32_t{course.falling} << 19 |
-          std::uint32_t{course.yMajor} << 18 | static_cast<std::uint32_t>(MinorMoveOf(run)) << 16 |
-          static_cast<std::uint32_t>(count);
+          std::uint32_t{course.yMajor} << 18 | static_cast<std::uint32_t>(count);
   at[1] = static_cast<std::uint32_t>(run.offset);
   at[2] = static_cast<std::uint32_t>(run.fraction);
   at[3] = static_cast<std::uint32_t>(run.fraction >> 32);

@@ -6,6 +6,7 @@ start (h = 15), and after a size message for a W x H client area, h = 20 H / W.
 """
 
 import sys
+import time
 
 import x11_session as x
 from program_checks import View, frame_problems
@@ -108,8 +109,9 @@ def closed_by(close_it):
         shown, window = start(program)
         try:
             wait_for_frame(window, first_projection)
+            asked = time.monotonic()
             close_it(window)
-            code = shown.wait_exit(timeout=15)
+            code = shown.wait_closed(asked)
             x.check(code == 0, f"exit code {code}")
         finally:
             errors = shown.stop()

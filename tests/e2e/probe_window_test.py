@@ -2,6 +2,7 @@
 program (window_probe.cpp) that shows a known picture and writes down every message it hears."""
 
 import sys
+import time
 
 import x11_session as x
 
@@ -134,8 +135,9 @@ def maximise(program):
 def close(program):
     probe, window = start(program)
     try:
+        asked = time.monotonic()
         x.close_by_window_manager(window)
-        code = probe.wait_exit(timeout=10)
+        code = probe.wait_closed(asked)
         x.check(code == 0, f"exit code {code}")
         lines = probe.output()
         tail = [line for line in lines if line in ("WM_CLOSE", "WM_DESTROY", "quit")]

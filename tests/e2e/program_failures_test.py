@@ -100,8 +100,9 @@ def present_lost(path):
         print(f"while every presentation fails the program uses {100 * share:.0f} % of a processor")
         x.check(share < 0.5, f"the loop spins: {100 * share:.0f} % of a processor while presentations fail")
         x.check(shown.running(), "the loop stopped")
+        asked = time.monotonic()
         x.close_by_window_manager(window)
-        code = shown.wait_exit(timeout=30)
+        code = shown.wait_closed(asked)
         x.check(code == 0, f"exit code {code}")
     finally:
         errors = shown.stop()
@@ -115,8 +116,9 @@ def present_recovers(path):
         x.wait_for("the picture to stand still", lambda: still(window), timeout=8)
         x.wait_for("the picture to turn again", lambda: not still(window, 0.5), timeout=30, interval=0.1)
         program.wait_for_frame(window, program.first_projection)
+        asked = time.monotonic()
         x.close_by_window_manager(window)
-        code = shown.wait_exit(timeout=30)
+        code = shown.wait_closed(asked)
         x.check(code == 0, f"exit code {code}")
     finally:
         errors = shown.stop()

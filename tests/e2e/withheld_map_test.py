@@ -9,6 +9,7 @@ Run under scripts/e2e-display.sh --no-window-manager; the manager is withholding
 import argparse
 import subprocess
 import sys
+import time
 
 import brevandil_test as program
 import x11_session as x
@@ -52,8 +53,9 @@ def withheld(path, manager_path):
         x.check(manager.ask("map") == "mapped", "the window manager could not map the window")
         x.wait_for("the window to be viewable", lambda: x.map_state(window) == "IsViewable")
         program.wait_for_frame(window, program.first_projection)
+        asked = time.monotonic()
         x.check(manager.ask("close") == "closing", "the window manager could not close the window")
-        code = shown.wait_exit(timeout=30)
+        code = shown.wait_closed(asked)
         x.check(code == 0, f"exit code {code}")
     finally:
         errors = shown.stop()

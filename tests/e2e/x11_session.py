@@ -13,7 +13,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_checks import Failure, check, screenshot  # noqa: E402,F401  (the tests reach them as x.*)
+from program_checks import CLOSE_SLOW_LINUX_S, Failure, check, screenshot, wait_for_close  # noqa: E402,F401
 
 
 def tool(*args, timeout=30):
@@ -86,6 +86,11 @@ class Program:
             return self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure(f"the program did not end within {timeout} s")
+
+    def wait_closed(self, asked):
+        """The exit code once the program, asked to close at `asked` (time.monotonic()), has ended: promptly,
+        as a user expects, or it is a failure (program_checks.wait_for_close)."""
+        return wait_for_close(self.process, asked, CLOSE_SLOW_LINUX_S)
 
     def stop(self):
         if self.process.poll() is None:

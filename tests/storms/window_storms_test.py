@@ -4,8 +4,8 @@ cycles, and a close in the middle of a resize storm.
 
 After a storm the screen shows a correct frame for the final client size (the view 20 units across), the
 process has not grown beyond a small bound, and closing the window ends it with exit code 0 and nothing
-on stderr. How long the close took is printed; it is bounded only as a hang is (CLOSE_LIMIT_S), since a
-loaded machine may take seconds where an idle one takes milliseconds.
+on stderr, promptly: how long the close took is printed, and one slower than a user should wait fails
+(program_checks.wait_for_close).
 """
 
 import os
@@ -25,7 +25,6 @@ FINAL_SIZE = (700, 500)
 # How much the process may grow over a storm, about 20 kB a resize: a resize that leaked the picture's
 # texture (800 x 600 x 4 bytes) or a window's worth of SDL state would show many times over.
 GROWTH_LIMIT_KB = 4 * 1024
-CLOSE_LIMIT_S = 30.0
 
 
 def resize_storm(window, count):
@@ -42,11 +41,10 @@ def settle_at(window, size):
 
 
 def close_within_limit(shown, window):
-    x.close_by_window_manager(window)
     asked = time.monotonic()
-    code = shown.wait_exit(timeout=CLOSE_LIMIT_S)
+    x.close_by_window_manager(window)
+    code = shown.wait_closed(asked)
     x.check(code == 0, f"exit code {code}")
-    print(f"the program ended {time.monotonic() - asked:.2f} s after the close")
 
 
 def resizes(path):

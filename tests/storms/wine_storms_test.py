@@ -18,13 +18,11 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
 import program_test as windows  # noqa: E402
-from program_checks import Failure, check, check_growth, settled_resident_kb  # noqa: E402
+from program_checks import CLOSE_SLOW_WINE_S, Failure, check, check_growth, settled_resident_kb, wait_for_close  # noqa: E402,E501
 
 FINAL_SIZE = (700, 500)
 # About 20 kB a resize, as on Linux: a resize that leaked a frame's worth of memory would show many times over.
 GROWTH_LIMIT_KB = 4 * 1024
-# A close that has not ended the program by then is a hang; anything shorter is only a loaded machine.
-CLOSE_LIMIT_S = 30.0
 
 
 def program_pid(session):
@@ -66,15 +64,10 @@ def expect_final_picture(session, label):
 
 
 def close_promptly(session):
-    session.probe("close")
     asked = time.monotonic()
-    try:
-        code = session.program.wait(timeout=CLOSE_LIMIT_S)
-    except subprocess.TimeoutExpired:
-        raise Failure(f"the program did not end within {CLOSE_LIMIT_S:.0f} s of closing its window")
-    took = time.monotonic() - asked
+    session.probe("close")
+    code = wait_for_close(session.program, asked, CLOSE_SLOW_WINE_S, "closing its window")
     check(code == 0, f"the program ended with exit code {code}, expected 0")
-    print(f"closed; the program ended with 0 after {took:.1f} s")
 
 
 def resizes(session, arguments):
@@ -104,15 +97,11 @@ def minimise_cycles(session, arguments):
 def close_during_resizes(session, arguments):
     state = session.probe("find", "30000")
     session.expect_picture("shown", state, 800, 600)
-    asked = time.monotonic()
     print(storm(session, arguments, "close-during-resizes", "50"))
-    try:
-        code = session.program.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end within 30 s of the close in the storm")
-    took = time.monotonic() - asked
+    # The probe asks for the close after its 50th resize and resizes on until the window is gone: the rest
+    # of the close, to the program's end, is timed from its return.
+    code = wait_for_close(session.program, time.monotonic(), CLOSE_SLOW_WINE_S, "the close in the storm")
     check(code == 0, f"the program ended with exit code {code}, expected 0")
-    print(f"the program ended with 0, {took:.1f} s after the storm began")
 
 
 CASES = {"resizes": resizes, "minimise-cycles": minimise_cycles, "close-during-resizes": close_during_resizes}

@@ -39,6 +39,26 @@ def check(condition, message):
         raise Failure(message)
 
 
+# How long a program may take to end once asked to close. Past CLOSE_HANG_S it is taken for hung and waited
+# for no longer; past its platform's bound it did end, but slower than a user should wait for a close.
+CLOSE_HANG_S = 30.0
+CLOSE_SLOW_LINUX_S = 5.0
+CLOSE_SLOW_WINE_S = 10.0
+
+
+def wait_for_close(process, asked, slow_s, what="the close", hang_s=CLOSE_HANG_S):
+    """The exit code of a process (subprocess.Popen) asked to close at `asked` (time.monotonic()); prints how
+    long it took, and fails when it took longer than slow_s or had not ended within hang_s."""
+    try:
+        code = process.wait(timeout=max(0.0, asked + hang_s - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end within {hang_s:g} s of {what}")
+    took = time.monotonic() - asked
+    print(f"the program ended {took:.2f} s after {what}")
+    check(took <= slow_s, f"the program took {took:.1f} s to end after {what}, more than {slow_s:g} s")
+    return code
+
+
 class Picture:
     """A screen area as rows of 8-bit (r, g, b)."""
 

@@ -17,7 +17,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from program_checks import Failure, View, check, filtered_kind, frame_problems, screenshot  # noqa: E402
+from program_checks import (CLOSE_SLOW_WINE_S, Failure, View, check, filtered_kind, frame_problems,  # noqa: E402
+                            screenshot, wait_for_close)
 
 CLASS_NAME = "WindowClass1"
 TITLE = "Brevandil"
@@ -124,11 +125,9 @@ def scenario(session):
            and restored["client_height"] == state["client_height"], f"the window did not come back: {restored}")
     session.expect_picture("restored", restored)
 
+    asked = time.monotonic()
     session.probe("close")
-    try:
-        code = session.program.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end within 30 s of closing its window")
+    code = wait_for_close(session.program, asked, CLOSE_SLOW_WINE_S, "closing its window")
     check(code == 0, f"the program ended with exit code {code}, expected 0")
 
 
