@@ -28,6 +28,7 @@ xdotool                     test bench
 wmctrl                      test bench
 weston                      test
 x11-utils                   test bench
+x11-xserver-utils           test
 imagemagick                 test windows
 valgrind                    test
 clang                       test
