@@ -51,6 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANDIL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Under Wayland SDL draws the window's frame with libdecor, which loads its drawing from a plugin package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 Brevandil opens one window and draws in it, without pause, an orthographic
 picture of a yellow wire-frame cone: the circle of its base and lines from
