@@ -8,7 +8,7 @@ install(FILES linux/brevandil.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/appli
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE debian/copyright DESTINATION ${doc_dir})
 
 # The icon is the program's own frame, drawn by brevandil-capture at each size of the hicolor theme.
-set(BREVANDIL_ICON_FRAME 60)
+include(${PROJECT_SOURCE_DIR}/cmake/BrevandilIcon.cmake)
 set(icons)
 foreach(size 32 48 64 128 256)
   set(icon ${generated}/icons/${size}x${size}/brevandil.png)

@@ -159,7 +159,7 @@ command=$(key Exec)
 
 # The icons are the program's frame: the installed brevandil-capture draws them again, byte for byte.
 before=$failures
-icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' packaging/debian_package.cmake)
+icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' cmake/BrevandilIcon.cmake)
 for size in 32 48 64 128 256; do
   brevandil-capture --frame "$icon_frame" --size "${size}x$size" --out "$work/icon-$size.png" &&
     cmp -s "$work/icon-$size.png" "$root/usr/share/icons/hicolor/${size}x$size/apps/brevandil.png" ||
@@ -211,6 +211,17 @@ for check in "manifest $unpacked/brevandil.exe" "version $unpacked/brevandil.exe
   python3 tests/windows/pe_check.py $check >"$work/pe_check.log" 2>&1 && pass "the zip's brevandil.exe: ${check%% *}" ||
     { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: ${check%% *}"; }
 done
+# Its icon is the same frame as the Linux icons, as brevandil-capture draws it, at the sizes Explorer shows.
+before=$failures
+icons=()
+for size in 16 24 32 48 256; do
+  "$linux_build/bin/brevandil-capture" --frame "$icon_frame" --size "${size}x$size" --out "$work/exe-icon-$size.png" ||
+    fail "brevandil-capture cannot draw the ${size}x$size icon"
+  icons+=("$work/exe-icon-$size.png")
+done
+python3 tests/windows/pe_check.py icon "$unpacked/brevandil.exe" "${icons[@]}" >"$work/pe_check.log" 2>&1 ||
+  { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: its icon is not frame $icon_frame"; }
+[ "$failures" -eq "$before" ] && pass "the zip's brevandil.exe: its icon is frame $icon_frame at 16, 24, 32, 48 and 256 pixels"
 windows_checks() {
   local status=0
   for tool in brevandil-capture brevandil-numbers; do
