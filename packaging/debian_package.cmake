@@ -9,7 +9,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE debi
 
 # The icon is the program's own frame, drawn by brevandil-capture at each size of the hicolor theme,
 # headless whatever display the build was started from.
-set(BREVANDIL_ICON_FRAME 60)
+include(${PROJECT_SOURCE_DIR}/cmake/BrevandilIcon.cmake)
 set(icons)
 foreach(size 32 48 64 128 256)
   set(icon ${generated}/icons/${size}x${size}/brevandil.png)
@@ -80,6 +80,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANDIL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Under Wayland SDL draws the window's frame with libdecor, which loads its drawing from a plugin package.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[
 Brevandil opens one window and draws in it, without pause, an orthographic
 picture of a yellow wire-frame cone: the circle of its base and lines from

@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
 # Runs one command on a private virtual X display (1280x1024 unless --screen says otherwise, 24 bits unless
 # --depth does) with a window manager, bounded in time, and always takes the display and the window manager
-# down again, whatever way the command ends.
+# down again, whatever way the command ends. --screens gives the display that many screens of that size
+# (the window manager runs on the first); --auth makes the server take only clients that give its cookie.
 #
-# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--no-window-manager] [--]
-#                               COMMAND [ARGS...]
-# The command sees DISPLAY set to the new display and BREVANDIL_X_SERVER_PID set to the X server's
-# process (a test may end it); its exit code is the script's (124 when it ran out of time, 2 when the
-# display or the window manager could not be started).
+# Usage: scripts/e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth]
+#                               [--no-window-manager] [--] COMMAND [ARGS...]
+# The command sees DISPLAY set to the new display, XAUTHORITY to the file with its cookie under --auth
+# (unset otherwise), and BREVANDIL_X_SERVER_PID set to the X server's process (a test may end it); its
+# exit code is the script's (124 when it ran out of time, 2 when the display or the window manager could
+# not be started).
 set -euo pipefail
 
 limit=120
 screen=1280x1024
 depth=24
 window_manager=openbox
+screens=1
+auth=
 while [ $# -gt 0 ]; do
   case "$1" in
     --timeout) limit=${2:?--timeout needs a number of seconds}; shift 2 ;;
     --depth) depth=${2:?--depth needs a number of bits}; shift 2 ;;
     --screen) screen=${2:?--screen needs a size WxH}; shift 2 ;;
+    --screens) screens=${2:?--screens needs a number}; shift 2 ;;
+    --auth) auth=1; shift ;;
     --no-window-manager) window_manager=; shift ;;
     --) shift; break ;;
     -*) echo "e2e-display.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
-for tool in Xvfb xprop timeout ${window_manager}; do
+for tool in Xvfb xprop timeout ${window_manager} ${auth:+xauth od}; do
   command -v "$tool" >/dev/null || { echo "e2e-display.sh: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 2; }
 done
 
@@ -60,9 +66,24 @@ fail_start() {
   exit 2
 }
 
+for ((number = 1; number < screens; number++)); do
+  VIRTUAL_DISPLAY_SERVER_ARGS+=(-screen "$number" "${screen}x$depth")
+done
+if [ -n "$auth" ]; then
+  # The server reads every cookie of its file at start, whatever display an entry names; clients look
+  # for an entry of their display, added once the server has said which one it is.
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  xauth -q -f "$work/xauthority" add :0 . "$cookie" 2>"$work/xauth.log" || fail_start "xauth cannot write a cookie"
+  VIRTUAL_DISPLAY_SERVER_ARGS+=(-auth "$work/xauthority")
+fi
 start_virtual_display "$work" "${screen}x$depth" || fail_start "$VIRTUAL_DISPLAY_ERROR"
 export BREVANDIL_X_SERVER_PID=$VIRTUAL_DISPLAY_PID
 unset WAYLAND_DISPLAY XAUTHORITY
+if [ -n "$auth" ]; then
+  xauth -q -f "$work/xauthority" add "$DISPLAY" . "$cookie" 2>>"$work/xauth.log" ||
+    fail_start "xauth cannot write the display's cookie"
+  export XAUTHORITY=$work/xauthority
+fi
 
 if [ -n "$window_manager" ]; then
   mkdir -p "$work/config" "$work/cache"

@@ -8,15 +8,15 @@ packages() {
   cat <<'LIST'
 cmake                       run test bench windows package web
 make                        run test bench windows package web
-g++                         run test bench package
-pkg-config                  run test bench package
-libsdl2-dev                 run test bench package
-libx11-dev                  run test bench package
-libwayland-dev              run test bench package
+g++                         run test bench windows package
+pkg-config                  run test bench windows package
+libsdl2-dev                 run test bench windows package
+libx11-dev                  run test bench windows package
+libwayland-dev              run test bench windows package
 libdecor-0-plugin-1-cairo   run test bench package
-libpng-dev                  run test bench package
-libgif-dev                  run test bench package
-libstb-dev                  run test bench package
+libpng-dev                  run test bench windows package
+libgif-dev                  run test bench windows package
+libstb-dev                  run test bench windows package
 help2man                    run test bench package
 libgtest-dev                test bench package
 googletest                  test bench windows package
@@ -29,6 +29,7 @@ xdotool                     test bench
 wmctrl                      test bench
 weston                      test
 x11-utils                   test bench
+x11-xserver-utils           test
 imagemagick                 test windows
 valgrind                    test
 clang                       test

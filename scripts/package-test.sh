@@ -72,6 +72,37 @@ for wanted in 'libc6 (>=' 'libstdc++6 (>=' 'libsdl2-2.0-0 (>=' 'libgif7 (>=' 'li
   esac
 done
 [ "$failures" -eq "$before" ] && pass "control: $(control Package) $(control Version), section $(control Section), depends $depends"
+# Under Wayland, SDL draws the window's frame through libdecor, whose plugin is a package of its own.
+[ "$(control Recommends)" = libdecor-0-plugin-1-cairo ] && pass "control: recommends libdecor-0-plugin-1-cairo" ||
+  fail "control: Recommends '$(control Recommends)', not libdecor-0-plugin-1-cairo"
+
+# The maintainer is the build's configured one, in the control file and the changelog; another is taken at
+# configure time, and one that is not 'Name <address>' is refused there.
+maintainer=$(sed -n 's/^BREVANDIL_PACKAGE_MAINTAINER:STRING=//p' "$linux_build/CMakeCache.txt")
+signed=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/brevandil/changelog.gz | gzip -dc | sed -n 's/^ -- \(.*\)  .*$/\1/p')
+[ -n "$maintainer" ] && [ "$(control Maintainer)" = "$maintainer" ] && [ "$signed" = "$maintainer" ] &&
+  pass "control and changelog: maintainer $maintainer, as configured" ||
+  fail "maintainer: configured '$maintainer', control '$(control Maintainer)', changelog '$signed'"
+configure() { cmake -S . -B "$work/configure-$1" -DBREVANDIL_TESTS=OFF "-DBREVANDIL_PACKAGE_MAINTAINER=$2" >"$work/configure-$1.log" 2>&1; }
+other='Ada Lovelace <ada@example.org>'
+if configure other "$other" && grep -qxF "set(CPACK_DEBIAN_PACKAGE_MAINTAINER \"$other\")" "$work/configure-other/CPackConfig.cmake" &&
+   grep -qF " -- $other  " "$work/configure-other/packaging/generated/changelog"; then
+  pass "another maintainer is taken at configure time"
+else
+  cat "$work/configure-other.log" >&2
+  fail "-DBREVANDIL_PACKAGE_MAINTAINER='$other' does not reach the package"
+fi
+before=$failures
+for malformed in nobody 'Ada Lovelace' 'Ada <ada>' '<ada@example.org>' 'Ada, Charles <ada@example.org>'; do
+  if configure malformed "$malformed"; then
+    fail "-DBREVANDIL_PACKAGE_MAINTAINER='$malformed' was taken"
+  else
+    grep -q "BREVANDIL_PACKAGE_MAINTAINER" "$work/configure-malformed.log" ||
+      { cat "$work/configure-malformed.log" >&2; fail "configuring with maintainer '$malformed' failed without naming it"; }
+  fi
+  rm -rf "$work/configure-malformed"
+done
+[ "$failures" -eq "$before" ] && pass "a maintainer that is not 'Name <address>' is refused at configure time"
 
 expected_files="./usr/bin/brevandil
 ./usr/bin/brevandil-capture
@@ -128,7 +159,7 @@ command=$(key Exec)
 
 # The icons are the program's frame: the installed brevandil-capture draws them again, byte for byte.
 before=$failures
-icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' packaging/debian_package.cmake)
+icon_frame=$(sed -n 's/^set(BREVANDIL_ICON_FRAME \([0-9]*\))$/\1/p' cmake/BrevandilIcon.cmake)
 for size in 32 48 64 128 256; do
   brevandil-capture --frame "$icon_frame" --size "${size}x$size" --out "$work/icon-$size.png" &&
     cmp -s "$work/icon-$size.png" "$root/usr/share/icons/hicolor/${size}x$size/apps/brevandil.png" ||
@@ -180,6 +211,17 @@ for check in "manifest $unpacked/brevandil.exe" "version $unpacked/brevandil.exe
   python3 tests/windows/pe_check.py $check >"$work/pe_check.log" 2>&1 && pass "the zip's brevandil.exe: ${check%% *}" ||
     { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: ${check%% *}"; }
 done
+# Its icon is the same frame as the Linux icons, as brevandil-capture draws it, at the sizes Explorer shows.
+before=$failures
+icons=()
+for size in 16 24 32 48 256; do
+  "$linux_build/bin/brevandil-capture" --frame "$icon_frame" --size "${size}x$size" --out "$work/exe-icon-$size.png" ||
+    fail "brevandil-capture cannot draw the ${size}x$size icon"
+  icons+=("$work/exe-icon-$size.png")
+done
+python3 tests/windows/pe_check.py icon "$unpacked/brevandil.exe" "${icons[@]}" >"$work/pe_check.log" 2>&1 ||
+  { cat "$work/pe_check.log" >&2; fail "the zip's brevandil.exe: its icon is not frame $icon_frame"; }
+[ "$failures" -eq "$before" ] && pass "the zip's brevandil.exe: its icon is frame $icon_frame at 16, 24, 32, 48 and 256 pixels"
 windows_checks() {
   local status=0
   for tool in brevandil-capture brevandil-numbers; do

@@ -14,7 +14,10 @@ jobs=$(nproc)
 
 [ -f "$linux_build/CMakeCache.txt" ] || cmake --preset linux -B "$linux_build"
 cmake --build "$linux_build" --parallel "$jobs" --target brevandil brevandil-capture brevandil-numbers package-files
-[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows -B "$windows_build"
+# The Windows program's icon is drawn by the Linux build's brevandil-capture (else the Windows build makes
+# one of its own).
+[ -f "$windows_build/CMakeCache.txt" ] ||
+  cmake --preset windows -B "$windows_build" -DBREVANDIL_LINUX_CAPTURE="$(cd "$linux_build" && pwd)/bin/brevandil-capture"
 cmake --build "$windows_build" --parallel "$jobs" --target brevandil brevandil-capture brevandil-numbers
 
 mkdir -p "$out"

@@ -3,7 +3,8 @@
 # start_virtual_display WORK SCREEN [XVFB-ENV...]
 #   starts Xvfb with one screen of geometry SCREEN (e.g. 1280x1024x24) on a display number that the
 #   server picks itself, waits until it accepts clients, and exports DISPLAY. Its log is WORK/xvfb.log.
-#   XVFB-ENV (NAME=VALUE words) are set for the server alone. Sets VIRTUAL_DISPLAY_PID.
+#   XVFB-ENV (NAME=VALUE words) are set for the server alone; VIRTUAL_DISPLAY_SERVER_ARGS, an array, holds
+#   more arguments for Xvfb (more screens, an authorisation file). Sets VIRTUAL_DISPLAY_PID.
 #   A watchdog ends the server should the calling script be killed outright, when no trap of its own runs.
 #   Returns non-zero, with the reason in VIRTUAL_DISPLAY_ERROR, when the server does not come up in 10 s.
 # stop_virtual_display
@@ -11,13 +12,15 @@
 
 VIRTUAL_DISPLAY_PID=
 VIRTUAL_DISPLAY_WATCHDOG_PID=
+VIRTUAL_DISPLAY_SERVER_ARGS=()
 VIRTUAL_DISPLAY_ERROR=
 
 start_virtual_display() {
   local work=$1 screen=$2
   shift 2
   : >"$work/display"
-  env "$@" Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  env "$@" Xvfb -displayfd 3 -screen 0 "$screen" "${VIRTUAL_DISPLAY_SERVER_ARGS[@]}" -nolisten tcp -noreset \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
   VIRTUAL_DISPLAY_PID=$!
 
   local script_pid=$$ server_pid=$VIRTUAL_DISPLAY_PID

@@ -1,5 +1,6 @@
 """The program on every kind of display, as a process: X screens of each depth, a window destroyed by another
-client, a lost X server, and Wayland under weston. On each the picture is right (the same checks as the
+client, a lost X server, a server that wants a cookie, a second screen, an output without a mode, and
+Wayland under weston. On each the picture is right (the same checks as the
 end-to-end tests), or the program ends with exit code 1 and one line on stderr, named after the executable.
 
 Run under scripts/e2e-display.sh (its --depth gives the screen's depth); the Wayland cases start their own
@@ -271,6 +272,88 @@ def wayland_without_a_compositor(options):
                          r"\(XDG_RUNTIME_DIR is not set\)")
 
 
+def refused_for_want_of_authorisation(options):
+    """A server that takes only clients with its cookie: given none, each program says so in one line of its
+    own, with the way to give one (XAUTHORITY), and no text of Xlib's; given the cookie, it runs."""
+    cause = r"cannot open a window: the display :\d+ refused the connection for want of authorisation " \
+            r"\({reason}\): {where}; XAUTHORITY must name the file that holds the display's cookie"
+    none = "Authorization required, but no authorization protocol specified"
+    with tempfile.TemporaryDirectory(prefix="brevandil-home-") as home:
+        wrong = os.path.join(home, "wrong-cookie")
+        x.tool("xauth", "-q", "-f", wrong, "add", os.environ["DISPLAY"], ".", "0" * 32)
+        for changes, reason, where in (
+                ({"XAUTHORITY": "/nonexistent"}, none, "XAUTHORITY names /nonexistent"),
+                ({"XAUTHORITY": None, "HOME": home}, none, "XAUTHORITY is not set"),
+                ({"XAUTHORITY": wrong}, "Invalid MIT-MAGIC-COOKIE-1 key", "XAUTHORITY names " + re.escape(wrong))):
+            environment = {key: value for key, value in dict(os.environ, **changes).items() if value is not None}
+            for args in ([options.program], [options.bench, "--loop", "1"]):
+                one_line_failure(args, environment,
+                                 os.path.basename(args[0]) + ": " + cause.format(reason=reason, where=where))
+    screen_shows_the_picture(options)
+
+
+def windows_of_class(window_class, *conditions):
+    """The ids of the windows of that WM_CLASS that meet xdotool search's conditions (none is no failure)."""
+    done = subprocess.run(["xdotool", "search", "--all", *conditions, "--class", window_class], capture_output=True,
+                          text=True, timeout=30)
+    x.check(done.returncode in (0, 1) and (done.returncode == 0) == bool(done.stdout.split()),
+            f"xdotool search failed: {done.stderr.strip()}")
+    return done.stdout.split()
+
+
+def second_screen(options):
+    """DISPLAY=:N.1 on a server with two screens: the window opens on screen 1, as any X client's does, shows
+    the picture there, and ends with 0 when the X server destroys it (no window manager runs on screen 1)."""
+    base = re.fullmatch(r"(:\d+)(\.\d+)?", os.environ["DISPLAY"])
+    x.check(base is not None, f"DISPLAY {os.environ['DISPLAY']!r} is not :N")
+    with environment_of({"DISPLAY": base.group(1) + ".1"}):
+        x.check(x.tool("xdpyinfo").count("\nscreen #") == 2, "the display has not two screens")
+        shown, window = program.start(options.program)
+        try:
+            on = {screen: windows_of_class("WindowClass1", "--screen", str(screen)) for screen in (0, 1)}
+            x.check(on[0] == [] and window in on[1], f"the window {window} is not on screen 1 alone: {on}")
+            program.wait_for_frame(window, program.first_projection)
+            x.tool("xdotool", "windowclose", window)
+            ended_cleanly(shown)
+        finally:
+            shown.stop()
+
+
+def output_without_a_mode(options):
+    """RandR's output left without a mode (the screen shrunk below it, then grown again): a program already
+    running goes on, and one started then runs on the core screen and shows the picture."""
+    first, first_window = program.start(options.program)
+    try:
+        program.wait_for_frame(first_window, program.first_projection)
+        # The output's mode no longer fits the smaller screen: xrandr fails, and the output is left without a
+        # mode, which growing the screen again does not give back.
+        subprocess.run(["xrandr", "--fb", "640x480"], capture_output=True, timeout=30)
+        x.tool("xrandr", "--fb", "1280x1024")
+        modes = x.tool("xrandr")
+        x.check("*" not in modes and not re.search(r" connected (primary )?\d+x\d+\+", modes),
+                f"the output kept a mode:\n{modes}")
+        x.check(first.running(), "the running program ended when the output lost its mode")
+        second = x.Program([options.program])
+        try:
+            def window_of_second():
+                if not second.running():
+                    return "ended"
+                ids = windows_of_class("WindowClass1", "--onlyvisible", "--pid", str(second.process.pid))
+                return ids[0] if ids else None
+            window = x.wait_for("the second program's window", window_of_second, timeout=30)
+            if window == "ended":
+                raise x.Failure(f"the second program ended with {second.process.returncode}: {second.stop()!r}")
+            program.wait_for_frame(window, program.first_projection)
+            x.close_by_window_manager(window)
+            ended_cleanly(second)
+        finally:
+            second.stop()
+        x.close_by_window_manager(first_window)
+        ended_cleanly(first)
+    finally:
+        first.stop()
+
+
 CASES = {
     "screen-24": screen_shows_the_picture,
     "screen-30": screen_shows_the_picture,
@@ -279,6 +362,9 @@ CASES = {
     "destroyed-by-another-client": destroyed_by_another_client,
     "connection-killed": connection_killed,
     "server-killed": server_killed,
+    "refused-for-want-of-authorisation": refused_for_want_of_authorisation,
+    "second-screen": second_screen,
+    "output-without-a-mode": output_without_a_mode,
     "wayland-nested": wayland_nested,
     "wayland-compositor-ends": wayland_compositor_ends,
     "wayland-without-a-seat": wayland_without_a_seat,

@@ -6,6 +6,10 @@
       user's rights and no UI access.
   pe_check.py version EXE X.Y.Z
       EXE carries a version record whose file and product versions are X.Y.Z.0.
+  pe_check.py icon EXE [PNG...]
+      EXE carries exactly one icon (a group icon, type 14, and the images it lists, type 3), with images
+      of 16, 24, 32, 48 and 256 pixels, each a PNG of the size the group says; given PNG files, the
+      images are exactly those, byte for byte.
   pe_check.py executables DIR --gui NAME[,NAME...] --expect NAME[,NAME...]
       Every .exe in DIR imports only the system's DLLs and d3dx9_43.dll (the C and C++ runtimes are
       linked in), the named GUI programs use the GUI subsystem and all others the console one.
@@ -16,6 +20,8 @@ import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_VERSION = 16
 RT_MANIFEST = 24
 SUBSYSTEM_GUI = 2
@@ -186,6 +192,49 @@ def version_string(data, key):
     return data[at:end].decode("utf-16-le")
 
 
+ICON_SIZES = (16, 24, 32, 48, 256)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def check_icon(image, pngs):
+    resources = image.resources()
+    groups = [r for r in resources if r[0] == RT_GROUP_ICON]
+    if len(groups) != 1:
+        raise PeError(f"{len(groups)} group icons, expected exactly one")
+    images = {name: data for kind, name, _, data in resources if kind == RT_ICON}
+    group = groups[0][3]
+    reserved, kind, count = struct.unpack_from("<HHH", group, 0)
+    if reserved != 0 or kind != 1 or len(group) != 6 + 14 * count:
+        raise PeError(f"the group icon's header is reserved {reserved}, type {kind}, {count} entries in {len(group)} bytes")
+    found = {}
+    for i in range(count):
+        width, height, _, _, _, _, size, name = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        width, height = width or 256, height or 256  # 0 stands for 256
+        if width != height or width in found:
+            raise PeError(f"the group icon lists a {width}x{height} image after {sorted(found)}: not one square of each size")
+        data = images.get(name)
+        if data is None:
+            raise PeError(f"the group icon's {width}x{height} image, id {name}, is not in the file")
+        if len(data) != size:
+            raise PeError(f"the {width}x{height} image has {len(data)} bytes, the group says {size}")
+        if data[:8] != PNG_SIGNATURE or data[12:16] != b"IHDR":
+            raise PeError(f"the {width}x{height} image is not a PNG")
+        if struct.unpack_from(">II", data, 16) != (width, height):
+            raise PeError(f"the {width}x{height} image is a PNG of {struct.unpack_from('>II', data, 16)}")
+        found[width] = data
+    if sorted(found) != list(ICON_SIZES):
+        raise PeError(f"the icon's sizes are {sorted(found)}, expected {list(ICON_SIZES)}")
+    if len(images) != count:
+        raise PeError(f"{len(images)} icon images in the file, the group lists {count}")
+    for path in pngs:
+        with open(path, "rb") as f:
+            wanted = f.read()
+        width = struct.unpack_from(">I", wanted, 16)[0]
+        if found.get(width) != wanted:
+            raise PeError(f"the {width}x{width} image is not {path}")
+    return f"icon of {', '.join(f'{size}x{size}' for size in ICON_SIZES)}" + (f", {len(pngs)} images as given" if pngs else "")
+
+
 def check_executables(directory, gui, expect):
     programs = sorted(name for name in os.listdir(directory) if name.lower().endswith(".exe"))
     missing = [name for name in expect if name not in programs]
@@ -214,6 +263,9 @@ def main():
     version = commands.add_parser("version")
     version.add_argument("exe")
     version.add_argument("expected")
+    icon = commands.add_parser("icon")
+    icon.add_argument("exe")
+    icon.add_argument("pngs", nargs="*")
     executables = commands.add_parser("executables")
     executables.add_argument("directory")
     executables.add_argument("--gui", default="")
@@ -228,6 +280,8 @@ def main():
             result = check_manifest(PeImage(arguments.exe))
         elif arguments.command == "version":
             result = check_version(PeImage(arguments.exe), arguments.expected)
+        elif arguments.command == "icon":
+            result = check_icon(PeImage(arguments.exe), arguments.pngs)
         else:
             result = check_executables(arguments.directory, names(arguments.gui), names(arguments.expect))
     except (PeError, ElementTree.ParseError, struct.error, ValueError, OSError) as error:

@@ -29,13 +29,39 @@ bool TryDriver(const char* driver) {
   return false;
 }
 
-// The driver the user chose, when it is SDL's Wayland driver on a compositor it cannot start on: XWayland
-// where there is one (DISPLAY), else the cause.
+// SDL's X11 driver on the display that DISPLAY names, once a look has found a server that takes us.
+// SDL lists the outputs that RandR reports, those of screen 0 first, and puts a window on the first output
+// that holds its position: on any other screen only the core screen (RandR left out) is the one DISPLAY
+// names. And where RandR reports no output with a mode (one left without it when the screen was shrunk
+// below it), SDL finds no display at all; the core screen is there all the same, as for any X client.
+bool TryX11(std::string* cause) {
+  std::string why;
+  int screen = 0;
+  const X11Check check = CheckX11Display(&why, &screen);
+  if (check == X11Check::Refused) {
+    *cause = why;
+    return false;
+  }
+  SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
+  if (check == X11Check::Usable && screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  if (TryDriver("x11")) return true;
+  const std::string error = SDL_GetError();
+  if (check == X11Check::Usable && screen == 0) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    if (TryDriver("x11")) return true;
+  }
+  *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
+  return false;
+}
+
+// The driver the user chose: X11 as when SDL_VIDEODRIVER is not set; SDL's Wayland driver on a compositor
+// it cannot start on: XWayland where there is one (DISPLAY), else the cause.
 bool StartChosenVideo(std::string* cause) {
+  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0 && IsSet("DISPLAY")) return TryX11(cause);
   if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);
-    if (check == WaylandCheck::Unsafe && IsSet("DISPLAY") && TryDriver("x11")) return true;
+    if (check == WaylandCheck::Unsafe && IsSet("DISPLAY") && TryX11(cause)) return true;
     if (check != WaylandCheck::Usable) {
       *cause = why;
       return false;
@@ -61,10 +87,7 @@ bool StartVideo(std::string* cause) {
     *cause = "no display (DISPLAY is not set)";
     return false;
   }
-  if (IsSet("DISPLAY")) {
-    if (TryDriver("x11")) return true;
-    *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + SDL_GetError() + ")";
-  }
+  if (IsSet("DISPLAY") && TryX11(cause)) return true;
   if (IsSet("WAYLAND_DISPLAY")) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);

@@ -63,6 +63,11 @@ bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
 // of our windows; false, with the cause, when the screen offers none that the picture can be shown on.
 // Elsewhere it does nothing.
 bool PrepareX11Display(std::string* cause);
+// Before SDL's X11 driver starts: a look at the X server that DISPLAY names. Refused, with the cause, when
+// the server answered and turned the connection down (for want of authorisation, most often); Usable, with
+// the screen that DISPLAY names, when it took it; Unknown when no server answered, or there is no Xlib.
+enum class X11Check { Usable, Refused, Unknown };
+X11Check CheckX11Display(std::string* cause, int* screen);
 // Quiets libwayland's own messages (our one line says what went wrong) and tells whether SDL's Wayland
 // driver can start safely on the compositor that WAYLAND_DISPLAY names; false, with the cause, when not.
 void QuietWaylandLog();
