@@ -48,11 +48,23 @@ Surface* OurSurface(IDirect3DSurface9* surface) { return dynamic_cast<Surface*>(
 
 Device* Device::Create(const DeviceSetup& setup) {
   auto* device = new Device(setup);
-  device->backBuffer_ = Surface::Create(device, Surface::Role::BackBuffer, setup.width, setup.height, setup.format,
-                                        setup.lockableBackBuffer);
-  if (device->backBuffer_ == nullptr) {
-    device->Release();
-    return nullptr;
+  for (UINT index = 0; index < setup.backBufferCount; ++index) {
+    Surface* buffer = Surface::Create(device, Surface::Role::BackBuffer, setup.width, setup.height, setup.format,
+                                      setup.lockableBackBuffer);
+    if (buffer == nullptr) {
+      device->Release();
+      return nullptr;
+    }
+    device->backBuffers_.push_back(buffer);
+  }
+  device->backBuffer_ = device->backBuffers_.front();
+  if (setup.swapEffect == D3DSWAPEFFECT_FLIP) {
+    try {
+      device->front_.assign(std::size_t{setup.width} * setup.height, Surface::FirstColor);
+    } catch (const std::bad_alloc&) {
+      device->Release();
+      return nullptr;
+    }
   }
   return device;
 }
@@ -84,7 +96,7 @@ void Device::LastReleased() {
     if (stream.buffer != nullptr) stream.buffer->Unbind();
     stream.buffer = nullptr;
   }
-  if (backBuffer_ != nullptr) backBuffer_->DestroyWithDevice();
+  for (Surface* buffer : backBuffers_) buffer->DestroyWithDevice();
   Direct3D9Object* direct3D = setup_.direct3D;
   delete this;
   direct3D->Release();
@@ -296,12 +308,12 @@ HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_T
                               IDirect3DSurface9** ppBackBuffer) {
   static_cast<void>(Type);
   if (ppBackBuffer == nullptr) return D3DERR_INVALIDCALL;
-  if (iSwapChain != 0 || iBackBuffer != 0) {
+  if (iSwapChain != 0 || iBackBuffer >= backBuffers_.size()) {
     *ppBackBuffer = nullptr;
     return D3DERR_INVALIDCALL;
   }
-  backBuffer_->AddRef();
-  *ppBackBuffer = backBuffer_;
+  backBuffers_[iBackBuffer]->AddRef();
+  *ppBackBuffer = backBuffers_[iBackBuffer];
   return D3D_OK;
 }
 
@@ -317,7 +329,7 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DS
   Surface* source = pRenderTarget != nullptr ? OurSurface(pRenderTarget) : nullptr;
   Surface* destination = pDestSurface != nullptr ? OurSurface(pDestSurface) : nullptr;
   if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
-  if (source != backBuffer_ || destination->Owner() != this ||
+  if (std::find(backBuffers_.begin(), backBuffers_.end(), source) == backBuffers_.end() || destination->Owner() != this ||
       destination->SurfaceRole() != Surface::Role::OffscreenPlain) {
     return D3DERR_INVALIDCALL;
   }
@@ -342,10 +354,13 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
     if (pSourceRect != nullptr || pDestRect != nullptr) return D3DERR_INVALIDCALL;
   }
   const HWND window = hDestWindowOverride != nullptr ? hDestWindowOverride : setup_.deviceWindow;
+  if (std::any_of(backBuffers_.begin(), backBuffers_.end(), [](const Surface* buffer) { return buffer->Locked(); })) {
+    return D3DERR_INVALIDCALL;
+  }
+  // A window that is gone shows nothing, and the device goes on as it does for its other calls.
   int clientWidth = 0;
   int clientHeight = 0;
-  if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3DERR_INVALIDCALL;
-  if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
+  if (!window_bridge::ClientSize(window, &clientWidth, &clientHeight)) return D3D_OK;
   if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
   NoteBackBufferWrites();
 
@@ -358,7 +373,16 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
       number_, ++frames_, [this](std::size_t most, std::vector<RECT>* rects) { return ChangedSinceLastFrame(most, rects); }};
   const bool shown = window_bridge::PresentFrame(window, frame, setup_.waitForRetrace);
   changed_.Presented(clearLog_.Count());
+  if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) Flip();
   return shown ? D3D_OK : D3DERR_DEVICELOST;
+}
+
+void Device::Flip() {
+  // The frame shown goes to the front, each back buffer's pixels move one up, and the last takes the
+  // frame shown before. The render target holds other pixels now: nothing is known of them.
+  backBuffers_.front()->ExchangePixels(&front_);
+  for (std::size_t index = 1; index < backBuffers_.size(); ++index) backBuffers_[index - 1]->ExchangePixels(backBuffers_[index]);
+  clearLog_.Forget(&changed_);
 }
 
 bool Device::ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects) {

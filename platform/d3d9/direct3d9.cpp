@@ -1,4 +1,5 @@
 // Direct3DCreate9 and the Direct3D object, which checks what a device is asked to be and makes it.
+#include <algorithm>
 #include <string>
 
 #include "platform/d3d9/d3d9.h"
@@ -143,12 +144,6 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
     *ppReturnedDeviceInterface = nullptr;
     return verdict.result;
   }
-  // This layer keeps one back buffer; a caller asking for more is told so, and may ask again.
-  if (parameters.BackBufferCount > 1) {
-    parameters.BackBufferCount = 1;
-    return D3DERR_INVALIDCALL;
-  }
-
   const HWND presentWindow = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : hFocusWindow;
   UINT width = parameters.BackBufferWidth;
   UINT height = parameters.BackBufferHeight;
@@ -189,13 +184,16 @@ HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND 
   setup.height = height;
   setup.format = parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
   setup.swapEffect = parameters.SwapEffect;
+  setup.backBufferCount = std::max<UINT>(parameters.BackBufferCount, 1);
   setup.lockableBackBuffer = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
   setup.waitForRetrace = parameters.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
 
   Device* device = Device::Create(setup);
   if (device == nullptr) {
-    const std::string cause = "not enough memory for a " + std::to_string(width) + " x " + std::to_string(height) +
-                              " back buffer";
+    const std::string cause = "not enough memory for " +
+                              (setup.backBufferCount > 1 ? std::to_string(setup.backBufferCount) + " " : std::string("a ")) +
+                              std::to_string(width) + " x " + std::to_string(height) +
+                              (setup.backBufferCount > 1 ? " back buffers" : " back buffer");
     ReportUnavailable(cause);
     *ppReturnedDeviceInterface = nullptr;
     return D3DERR_OUTOFVIDEOMEMORY;

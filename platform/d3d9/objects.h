@@ -109,6 +109,9 @@ class Surface final : public ComObject<IDirect3DSurface9, IID_IDirect3DResource9
   std::uint32_t SetBits() const { return format_ == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u; }
   // The device's own back buffer goes with the device.
   void DestroyWithDevice();
+  // Gives its pixels for `other`, of the same size: how a flip swap chain moves its buffers round.
+  void ExchangePixels(PixelVector* other) { pixels_.swap(*other); }
+  void ExchangePixels(Surface* other) { pixels_.swap(other->pixels_); }
 
  private:
   Surface(Device* device, Role role, UINT width, UINT height, D3DFORMAT format, bool lockable,
@@ -138,6 +141,7 @@ struct DeviceSetup {
   UINT height;
   D3DFORMAT format;
   D3DSWAPEFFECT swapEffect;
+  UINT backBufferCount;  // 1 to D3DPRESENT_BACK_BUFFERS_MAX
   bool lockableBackBuffer;
   bool waitForRetrace;
 };
@@ -197,11 +201,15 @@ class Device final : public ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
   RECT ViewportOnTarget() const;
   // Lets go of what the device knew of its back buffer when someone else may have written it.
   void NoteBackBufferWrites();
+  // A flip chain's buffers move round once a frame is shown.
+  void Flip();
   // What changed since the frame presented last, for the window (window_bridge::Frame::changes).
   bool ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects);
 
   DeviceSetup setup_;
-  Surface* backBuffer_ = nullptr;
+  Surface* backBuffer_ = nullptr;        // the render target: the first of the swap chain's
+  std::vector<Surface*> backBuffers_;
+  PixelVector front_;  // a flip chain's frame shown last, which comes round to the back buffers again
   RenderStates states_;
   std::array<D3DMATRIX, TransformSlots> transforms_;
   D3DVIEWPORT9 viewport_;

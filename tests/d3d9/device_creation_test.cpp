@@ -2,6 +2,8 @@
 // an outside reason with one line on stderr.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -135,16 +137,41 @@ TEST_F(DeviceCreationTest, EmptyClientAreaGetsASmallBackBufferSilently) {
   }
 }
 
-TEST_F(DeviceCreationTest, MoreBackBuffersThanOneAreRefusedWithTheCountThatCanBeHad) {
-  Request request = Good();
-  request.parameters.BackBufferCount = 2;
-  IDirect3DDevice9* device = nullptr;
-  EXPECT_EQ(Create(request, &device), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device, nullptr);
-  EXPECT_EQ(request.parameters.BackBufferCount, 1u);
-  // Asking again with the same parameters works.
-  ASSERT_EQ(Create(request, &device), D3D_OK);
-  device->Release();
+// Windowed swap chains of one to three back buffers, each its own surface; a copy swap chain has one.
+TEST_F(DeviceCreationTest, SwapChainsOfUpToThreeBackBuffers) {
+  struct Chain {
+    D3DSWAPEFFECT effect;
+    UINT count;
+    HRESULT result;
+  };
+  const Chain chains[] = {{D3DSWAPEFFECT_DISCARD, 2, D3D_OK}, {D3DSWAPEFFECT_DISCARD, 3, D3D_OK},
+                          {D3DSWAPEFFECT_FLIP, 2, D3D_OK},    {D3DSWAPEFFECT_FLIP, 3, D3D_OK},
+                          {D3DSWAPEFFECT_COPY, 2, D3DERR_INVALIDCALL}, {D3DSWAPEFFECT_DISCARD, 4, D3DERR_INVALIDCALL}};
+  for (const Chain& chain : chains) {
+    SCOPED_TRACE(testing::Message() << "swap effect " << chain.effect << ", " << chain.count << " back buffers");
+    Request request = Good();
+    request.parameters.SwapEffect = chain.effect;
+    request.parameters.BackBufferCount = chain.count;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(Create(request, &device), chain.result);
+    if (chain.result != D3D_OK) {
+      EXPECT_EQ(device, nullptr);
+      continue;
+    }
+    EXPECT_EQ(request.parameters.BackBufferCount, chain.count);
+    std::set<IDirect3DSurface9*> buffers;
+    for (UINT index = 0; index < chain.count; ++index) {
+      IDirect3DSurface9* buffer = nullptr;
+      ASSERT_EQ(device->GetBackBuffer(0, index, D3DBACKBUFFER_TYPE_MONO, &buffer), D3D_OK);
+      buffers.insert(buffer);
+      buffer->Release();
+    }
+    EXPECT_EQ(buffers.size(), chain.count);
+    IDirect3DSurface9* beyond = reinterpret_cast<IDirect3DSurface9*>(1);
+    EXPECT_EQ(device->GetBackBuffer(0, chain.count, D3DBACKBUFFER_TYPE_MONO, &beyond), D3DERR_INVALIDCALL);
+    EXPECT_EQ(beyond, nullptr);
+    device->Release();
+  }
 }
 
 struct BadRequest {

@@ -121,13 +121,75 @@ TEST_F(DeviceTest, OverrideWindowReceivesThePicture) {
   EXPECT_EQ(Presented()[1].window, window);
 }
 
-TEST_F(DeviceTest, RefusedOrUndeliverablePictureFails) {
+TEST_F(DeviceTest, ARefusedPictureFailsAndAGoneWindowShowsNothing) {
   fake_bridge::RefusePictures(true);
   EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
   fake_bridge::RefusePictures(false);
+  const HWND closed = fake_bridge::OpenWindow(8, 8);
+  fake_bridge::CloseWindow(closed);
+  EXPECT_EQ(device->Present(nullptr, nullptr, closed, nullptr), D3D_OK);
   fake_bridge::CloseWindow(window);
-  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   EXPECT_TRUE(Presented().empty());
+}
+
+// Each back buffer's pixels, as its first pixel tells them apart.
+std::uint32_t FirstPixelOf(IDirect3DDevice9* device, UINT index) {
+  IDirect3DSurface9* buffer = nullptr;
+  EXPECT_EQ(device->GetBackBuffer(0, index, D3DBACKBUFFER_TYPE_MONO, &buffer), D3D_OK);
+  if (buffer == nullptr) return 0;
+  D3DLOCKED_RECT locked = {};
+  std::uint32_t pixel = 0;
+  if (buffer->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK) {
+    pixel = *static_cast<const std::uint32_t*>(locked.pBits);
+    buffer->UnlockRect();
+  }
+  buffer->Release();
+  return pixel;
+}
+
+void FillBackBuffer(IDirect3DDevice9* device, UINT index, std::uint32_t pixel) {
+  IDirect3DSurface9* buffer = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, index, D3DBACKBUFFER_TYPE_MONO, &buffer), D3D_OK);
+  D3DLOCKED_RECT locked = {};
+  ASSERT_EQ(buffer->LockRect(&locked, nullptr, 0), D3D_OK);
+  for (int y = 0; y < TargetHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+    std::fill(row, row + TargetWidth, pixel);
+  }
+  buffer->UnlockRect();
+  buffer->Release();
+}
+
+// Present shows the render target, the first back buffer. A flip chain then moves its buffers round: the
+// first takes the second's pixels, and the last the frame shown before; a discard chain leaves them be.
+TEST_F(DeviceTest, APresentShowsTheFirstBackBufferAndAFlipChainMovesRound) {
+  for (const D3DSWAPEFFECT effect : {D3DSWAPEFFECT_FLIP, D3DSWAPEFFECT_DISCARD}) {
+    SCOPED_TRACE(effect == D3DSWAPEFFECT_FLIP ? "flip" : "discard");
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
+    parameters.SwapEffect = effect;
+    parameters.BackBufferCount = 3;
+    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    IDirect3DDevice9* chain = nullptr;
+    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                     &parameters, &chain),
+              D3D_OK);
+    const std::uint32_t colors[] = {0xFF000011u, 0xFF000022u, 0xFF000033u};
+    for (UINT index = 0; index < 3; ++index) FillBackBuffer(chain, index, colors[index]);
+    const bool flip = effect == D3DSWAPEFFECT_FLIP;
+    // The frames shown: the first back buffer each time; with flips, the pixels come round in turn, after
+    // the three the front's first (opaque black).
+    const std::uint32_t expected[] = {colors[0], flip ? colors[1] : colors[0], flip ? colors[2] : colors[0],
+                                      flip ? 0xFF000000u : colors[0], colors[0]};
+    for (const std::uint32_t shown : expected) {
+      ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      ASSERT_FALSE(Presented().empty());
+      EXPECT_EQ(Presented().back().picture.front(), shown);
+    }
+    EXPECT_EQ(FirstPixelOf(chain, 0), flip ? colors[1] : colors[0]);
+    EXPECT_EQ(FirstPixelOf(chain, 2), flip ? 0xFF000000u : colors[2]);
+    chain->Release();
+  }
 }
 
 TEST_F(DeviceTest, CopySwapChainTakesADirtyRegionAsAHint) {

@@ -156,12 +156,6 @@ std::vector<BadCall> BadCalls() {
          RGNDATA region = {};
          return c.device->Present(nullptr, nullptr, nullptr, &region);
        }},
-      {"PresentToAClosedWindow",
-       [](Context& c) {
-         const HWND closed = fake_bridge::OpenWindow(8, 8);
-         fake_bridge::CloseWindow(closed);
-         return c.device->Present(nullptr, nullptr, closed, nullptr);
-       }},
 
       // Clearing.
       {"ClearAMissingDepthBuffer",
