@@ -45,23 +45,16 @@ class SwapChains : public ::testing::TestWithParam<ChainCase> {
   void SetUp() override {
     window_ = OpenWindow();
     ASSERT_NE(window_, nullptr);
-    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(direct3d_, nullptr);
   }
   void TearDown() override {
-    if (device_ != nullptr) {
-      EXPECT_EQ(device_->Release(), 0u);
-    }
-    if (direct3d_ != nullptr) {
-      EXPECT_EQ(direct3d_->Release(), 0u);
-    }
+    chain_.Close();
     if (window_ != nullptr) DestroyWindow(window_);
   }
 
   // Every pixel of back buffer `index` set to `pixel`, through a lock.
   void Fill(UINT index, std::uint32_t pixel) {
     IDirect3DSurface9* buffer = nullptr;
-    ASSERT_EQ(device_->GetBackBuffer(0, index, D3DBACKBUFFER_TYPE_MONO, &buffer), D3D_OK);
+    ASSERT_EQ(chain_.device->GetBackBuffer(0, index, D3DBACKBUFFER_TYPE_MONO, &buffer), D3D_OK);
     D3DLOCKED_RECT locked = {};
     ASSERT_EQ(buffer->LockRect(&locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < TargetHeight; ++y) {
@@ -74,8 +67,7 @@ class SwapChains : public ::testing::TestWithParam<ChainCase> {
   }
 
   HWND window_ = nullptr;
-  IDirect3D9* direct3d_ = nullptr;
-  IDirect3DDevice9* device_ = nullptr;
+  WindowedDevice chain_;
 };
 
 // Each back buffer is a surface of its own; one past the last is refused, with NULL left behind.
@@ -84,8 +76,9 @@ TEST_P(SwapChains, GiveEachBackBuffer) {
   parameters.SwapEffect = GetParam().effect;
   parameters.BackBufferCount = GetParam().count;
   parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-  ASSERT_EQ(CreateWindowedDevice(direct3d_, window_, &parameters, &device_), D3D_OK);
+  ASSERT_EQ(chain_.Open(window_, &parameters), D3D_OK);
   EXPECT_EQ(parameters.BackBufferCount, GetParam().count);
+  IDirect3DDevice9* const device_ = chain_.device;
   std::set<IDirect3DSurface9*> buffers;
   for (UINT index = 0; index < GetParam().count; ++index) {
     IDirect3DSurface9* buffer = nullptr;
@@ -120,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SwapChains,
 // A window destroyed under its device: the device's calls go on, and Present shows nothing.
 TEST_F(SwapChains, PresentOnADestroyedWindowSucceeds) {
   D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, TargetWidth, TargetHeight);
-  ASSERT_EQ(CreateWindowedDevice(direct3d_, window_, &parameters, &device_), D3D_OK);
+  ASSERT_EQ(chain_.Open(window_, &parameters), D3D_OK);
+  IDirect3DDevice9* const device_ = chain_.device;
   ASSERT_TRUE(DestroyWindow(window_));
   window_ = nullptr;
   EXPECT_EQ(device_->BeginScene(), D3D_OK);

@@ -32,16 +32,18 @@ void DeviceModel::Adopt(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& p
   state->height = parameters.BackBufferHeight;
   state->lockable = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
   state->swapEffect = parameters.SwapEffect;
+  state->backBufferCount = parameters.BackBufferCount;
   state->viewport = D3DVIEWPORT9{0, 0, state->width, state->height, 0.0f, 1.0f};
   devices.push_back(state);
   everyDevice.push_back(state);
 }
 
 void DeviceModel::Track(IDirect3DSurface9* surface, const std::shared_ptr<DeviceState>& device, bool backBuffer,
-                        UINT width, UINT height, D3DFORMAT format, bool lockable) {
+                        UINT index, UINT width, UINT height, D3DFORMAT format, bool lockable) {
   for (auto& known : surfaces) {
     if (known->surface == surface) {
-      REQUIRE(backBuffer && known->backBuffer, "only the back buffer is handed out twice");
+      REQUIRE(backBuffer && known->backBuffer && known->backBufferIndex == index,
+              "only a back buffer is handed out twice, the same one for the same index");
       ++known->references;
       return;
     }
@@ -51,11 +53,12 @@ void DeviceModel::Track(IDirect3DSurface9* surface, const std::shared_ptr<Device
   state->references = 1;
   state->device = device;
   state->backBuffer = backBuffer;
+  state->backBufferIndex = index;
   state->width = width;
   state->height = height;
   state->format = format;
   state->lockable = lockable;
-  state->locked = backBuffer && device->backBufferLocked;  // a back buffer may have been let go while locked
+  state->locked = backBuffer && device->backBuffersLocked[index];  // a back buffer may have been let go while locked
   surfaces.push_back(state);
 }
 

@@ -71,7 +71,8 @@ struct DeviceState {
   bool lockable = false;
   D3DSWAPEFFECT swapEffect = D3DSWAPEFFECT_DISCARD;
   bool inScene = false;
-  bool backBufferLocked = false;
+  UINT backBufferCount = 1;
+  std::array<bool, D3DPRESENT_BACK_BUFFERS_MAX> backBuffersLocked = {};  // the first is the render target
   DWORD fvf = 0;
   D3DVIEWPORT9 viewport = {};
   std::shared_ptr<BufferState> stream0;
@@ -84,6 +85,7 @@ struct SurfaceState {
   int references = 0;
   std::shared_ptr<DeviceState> device;
   bool backBuffer = false;
+  UINT backBufferIndex = 0;  // of a back buffer, in its swap chain
   UINT width = 0;
   UINT height = 0;
   D3DFORMAT format = D3DFMT_X8R8G8B8;
@@ -100,7 +102,7 @@ class DeviceModel {
   // A device that CreateDevice made, with one reference, as its parameters came back.
   void Adopt(IDirect3DDevice9* device, const D3DPRESENT_PARAMETERS& parameters, HWND focus);
   // A surface handed out: a new one, or the back buffer once more.
-  void Track(IDirect3DSurface9* surface, const std::shared_ptr<DeviceState>& device, bool backBuffer, UINT width,
+  void Track(IDirect3DSurface9* surface, const std::shared_ptr<DeviceState>& device, bool backBuffer, UINT index, UINT width,
              UINT height, D3DFORMAT format, bool lockable);
   // Unlocks and releases everything held, the Direct3D object last.
   void ReleaseEverything();

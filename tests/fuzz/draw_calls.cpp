@@ -53,9 +53,9 @@ void CallGenerators::DrawPrimitive() {
   }
   const bool invalid = !device->inScene || badType || count == 0 || buffer == nullptr ||
                        (buffer != nullptr && buffer->locks > 0) || beyond ||
-                       (format != nullptr && device->streamStride < format->size) || device->backBufferLocked;
+                       (format != nullptr && device->streamStride < format->size) || device->backBuffersLocked[0];
   const bool valid = device->inScene && isLine && count > 0 && count <= 0xFFFFFu && format != nullptr &&
-                     format->drawable && fits && buffer->locks == 0 && !device->backBufferLocked;
+                     format->drawable && fits && buffer->locks == 0 && !device->backBuffersLocked[0];
 
   std::uint64_t before = 0;
   const bool digested = invalid && BackBufferDigest(*device, &before);
@@ -146,7 +146,7 @@ void CallGenerators::DrawFigure() {
     device->inScene = true;
   }
   const HRESULT drawn = device->device->DrawPrimitive(strip ? D3DPT_LINESTRIP : D3DPT_LINELIST, 0, lines);
-  REQUIRE(drawn == (device->backBufferLocked ? D3DERR_INVALIDCALL : D3D_OK),
+  REQUIRE(drawn == (device->backBuffersLocked[0] ? D3DERR_INVALIDCALL : D3D_OK),
           "a figure's lines inside a scene are drawn, unless the back buffer is locked");
   if (in_.Chance(2)) {
     REQUIRE(device->device->EndScene() == D3D_OK, "EndScene inside a scene succeeds");
@@ -177,8 +177,8 @@ void CallGenerators::Clear() {
                                                  D3DCLEAR_ZBUFFER, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0u};
   const DWORD flags = in_.Pick(Flags);
   const D3DCOLOR color = in_.Word();
-  const bool invalid = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 || device->backBufferLocked;
-  const bool valid = flags == D3DCLEAR_TARGET && !device->backBufferLocked;
+  const bool invalid = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 || device->backBuffersLocked[0];
+  const bool valid = flags == D3DCLEAR_TARGET && !device->backBuffersLocked[0];
   // Rectangles counted as none: the count decides, and nothing is cleared.
   const bool clearsNothing = invalid || (count == 0 && pointer != nullptr);
   std::uint64_t before = 0;

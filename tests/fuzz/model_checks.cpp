@@ -21,7 +21,7 @@ void CheckContents(const DeviceModel& model, BufferState& state) {
 }
 
 bool BackBufferDigest(DeviceState& device, std::uint64_t* digest) {
-  if (!device.lockable || device.backBufferLocked) return false;
+  if (!device.lockable || device.backBuffersLocked[0]) return false;
   IDirect3DSurface9* backBuffer = nullptr;
   if (device.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer) != D3D_OK) return false;
   D3DLOCKED_RECT locked = {};

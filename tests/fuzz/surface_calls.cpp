@@ -16,17 +16,18 @@ void CallGenerators::GetSurface() {
   HRESULT result = D3D_OK;
   bool invalid = false;
   bool nullOnFailure = false;  // GetBackBuffer sets its out pointer to NULL when it fails
+  UINT index = 0;
   if (in_.Chance(2)) {
     const UINT chain = in_.Chance(8) ? 1u : 0u;
-    const UINT index = in_.Chance(8) ? in_.Count() : 0u;
+    index = in_.Chance(4) ? in_.Byte() % 4u : (in_.Chance(8) ? in_.Count() : 0u);
     const auto type = in_.Chance(8) ? D3DBACKBUFFER_TYPE_LEFT : D3DBACKBUFFER_TYPE_MONO;
-    invalid = chain != 0 || index != 0;
+    invalid = chain != 0 || index >= device->backBufferCount;
     nullOnFailure = true;
     result = device->device->GetBackBuffer(chain, index, type, &surface);
   } else {
-    const DWORD index = in_.Chance(8) ? in_.Count() : 0u;
-    invalid = index != 0;
-    result = device->device->GetRenderTarget(index, &surface);
+    const DWORD target = in_.Chance(8) ? in_.Count() : 0u;
+    invalid = target != 0;
+    result = device->device->GetRenderTarget(target, &surface);
   }
   REQUIRE(OneOf(result, {D3D_OK, D3DERR_INVALIDCALL, D3DERR_NOTFOUND}), "the back buffer's getters return "
                                                                         "documented codes");
@@ -40,7 +41,7 @@ void CallGenerators::GetSurface() {
   D3DSURFACE_DESC desc = {};
   REQUIRE(surface->GetDesc(&desc) == D3D_OK && desc.Width == device->width && desc.Height == device->height,
           "the back buffer has the size CreateDevice reported");
-  model_.Track(surface, device, true, desc.Width, desc.Height, desc.Format, device->lockable);
+  model_.Track(surface, device, true, index, desc.Width, desc.Height, desc.Format, device->lockable);
 }
 
 void CallGenerators::CreateOffscreenSurface() {
@@ -69,7 +70,7 @@ void CallGenerators::CreateOffscreenSurface() {
   }
   if (FAILED(result)) return;
   REQUIRE(surface != nullptr && surface != untouched, "CreateOffscreenPlainSurface hands out the surface");
-  model_.Track(surface, device, false, width, height, format, true);
+  model_.Track(surface, device, false, 0, width, height, format, true);
 }
 
 std::shared_ptr<SurfaceState> CallGenerators::SomeSurface() {
@@ -84,7 +85,7 @@ void CallGenerators::LockSurface() {
   if (in_.Chance(4)) {
     const HRESULT result = state.surface->UnlockRect();
     REQUIRE(result == (state.locked ? D3D_OK : D3DERR_INVALIDCALL), "UnlockRect of a surface not locked is refused");
-    if (state.locked && state.backBuffer) state.device->backBufferLocked = false;
+    if (state.locked && state.backBuffer) state.device->backBuffersLocked[state.backBufferIndex] = false;
     state.locked = false;
     return;
   }
@@ -117,7 +118,7 @@ void CallGenerators::LockSurface() {
   }
   if (FAILED(result)) return;
   state.locked = true;
-  if (state.backBuffer) state.device->backBufferLocked = true;
+  if (state.backBuffer) state.device->backBuffersLocked[state.backBufferIndex] = true;
   REQUIRE(locked.Pitch >= static_cast<INT>(state.width * 4), "a row of the locked surface holds its width");
   if ((flags & D3DLOCK_READONLY) != 0) return;
   // Write the whole locked rectangle, row by row through the pitch: every pixel of it and no other.

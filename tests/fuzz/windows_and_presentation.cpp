@@ -1,6 +1,7 @@
 // Call generators for everything about windows and what they show: the fake bridge's windows opened,
 // resized and closed, and Present with what it must hand to the window bridge. The one file of the
 // harness that knows the window bridge.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -77,11 +78,15 @@ void CallGenerators::PresentOn(const std::shared_ptr<DeviceState>& device) {
                          D3DERR_OUTOFVIDEOMEMORY, E_OUTOFMEMORY}),
           "Present returns a documented code");
   const HWND target = override != nullptr ? override : device->window;
-  const bool invalid = device->inScene || ((withSource || withDest) && device->swapEffect != D3DSWAPEFFECT_COPY);
-  if (invalid) REQUIRE(result == D3DERR_INVALIDCALL, "Present inside a scene, or with rectangles that its swap "
-                                                     "effect does not take, is refused");
-  if (result == D3D_OK) {
-    REQUIRE(model_.Live(target), "a picture is presented on a live window only");
+  const bool anyLocked =
+      std::any_of(device->backBuffersLocked.begin(), device->backBuffersLocked.end(), [](bool locked) { return locked; });
+  const bool invalid =
+      device->inScene || anyLocked || ((withSource || withDest) && device->swapEffect != D3DSWAPEFFECT_COPY);
+  if (invalid) REQUIRE(result == D3DERR_INVALIDCALL, "Present inside a scene, with a back buffer locked, or with "
+                                                     "rectangles that its swap effect does not take, is refused");
+  if (result == D3D_OK && !model_.Live(target)) {
+    REQUIRE(fake_bridge::Presentations().size() == shown, "a Present on a window that is gone shows nothing");
+  } else if (result == D3D_OK) {
     REQUIRE(fake_bridge::Presentations().size() == shown + 1, "a successful Present shows one picture");
     const fake_bridge::Presentation& last = fake_bridge::Presentations().back();
     REQUIRE(last.window == target && last.width == static_cast<int>(device->width) &&
