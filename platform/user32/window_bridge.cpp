@@ -22,8 +22,13 @@ bool IsFrame(const FrameView& pixels) {
 }  // namespace
 
 bool ClientSize(HWND hwnd, int* width, int* height) {
-  if (width == nullptr || height == nullptr) return false;
-  return window_host::ClientAreaSize(hwnd, width, height);
+  const window_host::CommonRecord* window = window_host::LookUp(hwnd);
+  if (window == nullptr || width == nullptr || height == nullptr) return false;
+  // A minimised window has no client area to show a frame in.
+  const bool minimized = window->placement == window_host::Placement::Minimized;
+  *width = minimized ? 0 : window->clientWidth;
+  *height = minimized ? 0 : window->clientHeight;
+  return true;
 }
 
 bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {

@@ -131,8 +131,6 @@ void NoteQueueEmpty();
 bool AwaitEvent();
 
 // The window's frames, for the bridge, which has checked the handle and the frame.
-// The client area's size, 0 × 0 while minimised; false when hwnd is no live window.
-bool ClientAreaSize(HWND hwnd, int* width, int* height);
 // Shows the frame over the client area (window_bridge::PresentFrame).
 bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace);
 // Whether the display can ever show the window's frames; false with the cause.

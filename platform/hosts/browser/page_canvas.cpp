@@ -163,15 +163,6 @@ using namespace page_layer;
 
 namespace window_host {
 
-bool ClientAreaSize(HWND hwnd, int* width, int* height) {
-  const WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr) return false;
-  const bool minimized = PlacementOf(window) == Placement::Minimized;
-  *width = minimized ? 0 : window->clientWidth;
-  *height = minimized ? 0 : window->clientHeight;
-  return true;
-}
-
 // The canvas takes any frame as RGBA.
 bool CanShowFrames(HWND, std::string*) { return true; }
 

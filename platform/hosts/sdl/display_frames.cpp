@@ -139,15 +139,6 @@ using namespace user32_layer;
 
 namespace window_host {
 
-bool ClientAreaSize(HWND hwnd, int* width, int* height) {
-  const WindowRecord* window = LookUpWindow(hwnd);
-  if (window == nullptr) return false;
-  const bool minimized = window->placement == Placement::Minimized;
-  *width = minimized ? 0 : window->clientWidth;
-  *height = minimized ? 0 : window->clientHeight;
-  return true;
-}
-
 bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace) {
   WindowRecord* window = LookUpWindow(hwnd);
   // A window that another client destroyed takes no more frames; its end is on its way through the queue.
