@@ -25,8 +25,8 @@
 //     a SW device is D3DERR_INVALIDCALL, as none is registered); multisampled back buffers; an automatic
 //     depth-stencil buffer (EnableAutoDepthStencil); back buffer formats other than D3DFMT_X8R8G8B8 and
 //     D3DFMT_A8R8G8B8.
-//   CreateDevice, with D3DERR_INVALIDCALL: more than one back buffer (BackBufferCount is set to 1, so
-//     that the caller may ask again); adapter group devices.
+//   CreateDevice, with D3DERR_INVALIDCALL: more than one back buffer for D3DSWAPEFFECT_COPY; adapter
+//     group devices.
 //   Clear, with D3DERR_INVALIDCALL: D3DCLEAR_ZBUFFER and D3DCLEAR_STENCIL, as there is no depth-stencil
 //     buffer.
 //   SetRenderState, with D3DERR_INVALIDCALL, the state keeping its value: the states below set to anything
@@ -39,8 +39,8 @@
 //   Present, with D3DERR_INVALIDCALL: source and destination rectangles (the whole back buffer always goes
 //     over the whole client area).
 //   CreateOffscreenPlainSurface, with D3DERR_INVALIDCALL: pools other than D3DPOOL_SYSTEMMEM and formats
-//     other than the two 32-bit ones; GetRenderTarget of an index other than 0; a shared handle for any
-//     resource.
+//     other than the two 32-bit ones; CreateVertexBuffer in D3DPOOL_SCRATCH; GetRenderTarget of an index
+//     other than 0; a shared handle for any resource.
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"

@@ -1,0 +1,35 @@
+# Who may include what of the platform layer and the tests, read from the sources:
+#   * the tools include of the platform only its seam, platform/windows_api.h;
+#   * shipped code (platform/ but its testing library, app/, render/, scene/) includes no test header.
+# cmake -DSOURCE_DIR=<the tree> -P check_include_seams.cmake
+set(broken "")
+file(GLOB_RECURSE tool_files ${SOURCE_DIR}/tools/*.cpp ${SOURCE_DIR}/tools/*.h)
+foreach(file IN LISTS tool_files)
+  file(STRINGS ${file} includes REGEX "^#include \"platform/")
+  foreach(line IN LISTS includes)
+    if(NOT line STREQUAL "#include \"platform/windows_api.h\"")
+      file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+      list(APPEND broken "${name}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB_RECURSE shipped_files ${SOURCE_DIR}/platform/*.cpp ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/app/*.cpp
+     ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/render/*.cpp ${SOURCE_DIR}/render/*.h ${SOURCE_DIR}/scene/*.cpp
+     ${SOURCE_DIR}/scene/*.h)
+foreach(file IN LISTS shipped_files)
+  file(RELATIVE_PATH name ${SOURCE_DIR} ${file})
+  if(name MATCHES "^platform/testing/")
+    continue()
+  endif()
+  file(STRINGS ${file} includes REGEX "^#include \"(tests|platform/testing)/")
+  foreach(line IN LISTS includes)
+    list(APPEND broken "${name}: ${line}")
+  endforeach()
+endforeach()
+foreach(line IN LISTS broken)
+  message(STATUS "an include across a seam: ${line}")
+endforeach()
+if(broken)
+  message(FATAL_ERROR "includes cross the platform's seam or reach into the tests")
+endif()
+message(STATUS "the tools reach the platform through its seam only, and shipped code includes no test header")
