@@ -33,6 +33,8 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
+[[ $screens =~ ^[1-9][0-9]?$ ]] || { echo "e2e-display.sh: --screens takes a number of screens, 1 to 99, not '$screens'" >&2; exit 2; }
+
 for tool in Xvfb xprop timeout ${window_manager} ${auth:+xauth od}; do
   command -v "$tool" >/dev/null || { echo "e2e-display.sh: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 2; }
 done

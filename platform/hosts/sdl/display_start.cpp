@@ -29,11 +29,12 @@ bool TryDriver(const char* driver) {
   return false;
 }
 
-// SDL's X11 driver on the display that DISPLAY names, once a look has found a server that takes us.
-// SDL lists the outputs that RandR reports, those of screen 0 first, and puts a window on the first output
-// that holds its position: on any other screen only the core screen (RandR left out) is the one DISPLAY
-// names. And where RandR reports no output with a mode (one left without it when the screen was shrunk
-// below it), SDL finds no display at all; the core screen is there all the same, as for any X client.
+// SDL's X11 driver on the display that DISPLAY names, after a look at its server: one that refuses us is
+// told as such, and SDL is not asked. SDL lists the outputs that RandR reports, those of screen 0 first,
+// and puts a window on the first output that holds its position: on any other screen only the core screen
+// (RandR left out) is the one DISPLAY names. And where RandR reports no output with a mode (one left
+// without it when the screen was shrunk below it), SDL finds no display at all; the core screen is there
+// all the same, as for any X client.
 bool TryX11(std::string* cause) {
   std::string why;
   int screen = 0;
