@@ -96,7 +96,24 @@ using namespace window_changes;
 
 namespace {
 
-RECT Moved(RECT rect, LONG dx, LONG dy) { return RECT{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy}; }
+// Coordinates as a caller may give any, held far beyond every screen but well within an int, so that
+// no sum of them and a frame overflows.
+constexpr long long Farthest = 1LL << 28;
+
+LONG Held(long long coordinate) { return static_cast<LONG>(std::clamp(coordinate, -Farthest, Farthest)); }
+
+// A coordinate plus an extent (none when negative), each held: the sum stays within twice the farthest.
+LONG Reach(long long origin, long long extent) {
+  return static_cast<LONG>(Held(origin) + std::clamp(extent, 0LL, Farthest));
+}
+
+// The rectangle moved, its size kept.
+RECT Moved(const RECT& rect, long long dx, long long dy) {
+  const LONG left = Held(rect.left + dx);
+  const LONG top = Held(rect.top + dy);
+  return RECT{left, top, Reach(left, static_cast<long long>(rect.right) - rect.left),
+              Reach(top, static_cast<long long>(rect.bottom) - rect.top)};
+}
 
 // Notes what the procedure has now been told, so that the host's next report tells only what changes
 // after it; and, while the window is neither minimised nor maximised, its normal placement.
@@ -139,7 +156,7 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
   }
   // The answer is taken, within what the flags let change.
   flags = (position.flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
-  outer = RECT{position.x, position.y, position.x + std::max(0, position.cx), position.y + std::max(0, position.cy)};
+  outer = RECT{Held(position.x), Held(position.y), Reach(position.x, position.cx), Reach(position.y, position.cy)};
   if ((flags & SWP_NOMOVE) != 0) outer = Moved(outer, before.left - outer.left, before.top - outer.top);
   if ((flags & SWP_NOSIZE) != 0) {
     outer.right = outer.left + (before.right - before.left);
@@ -216,8 +233,9 @@ bool MaximizedRect(HWND hwnd, RECT* outer) {
   MINMAXINFO info;
   if (!AskMinMaxInfo(hwnd, &info)) return false;
   const RECT work = ScreenOf(LookUp(hwnd)).workArea;
-  *outer = RECT{work.left + info.ptMaxPosition.x, work.top + info.ptMaxPosition.y,
-                work.left + info.ptMaxPosition.x + info.ptMaxSize.x, work.top + info.ptMaxPosition.y + info.ptMaxSize.y};
+  const LONG left = Held(static_cast<long long>(work.left) + info.ptMaxPosition.x);
+  const LONG top = Held(static_cast<long long>(work.top) + info.ptMaxPosition.y);
+  *outer = RECT{left, top, Reach(left, info.ptMaxSize.x), Reach(top, info.ptMaxSize.y)};
   return true;
 }
 
@@ -409,7 +427,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   // A minimised window keeps its place out of sight until it is restored.
   if (window->placement == Placement::Minimized) uFlags |= SWP_NOSIZE | SWP_NOMOVE;
   const bool hides = (uFlags & SWP_HIDEWINDOW) != 0 && window->visible;
-  if (!Change(hWnd, RECT{X, Y, X + cx, Y + cy}, uFlags, window->placement, true)) return TRUE;
+  if (!Change(hWnd, RECT{Held(X), Held(Y), Reach(X, cx), Reach(Y, cy)}, uFlags, window->placement, true)) return TRUE;
   if (hides && (uFlags & SWP_NOACTIVATE) == 0) Deactivate(hWnd);
   return TRUE;
 }

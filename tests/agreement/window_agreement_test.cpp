@@ -2,10 +2,12 @@
 // creation, showing, hiding, moving, sizing and destruction in their order, the placement of minimised and
 // maximised windows, and the thread's quit state. The same source runs on our layer (headless, SDL's
 // offscreen driver) and on the platform under Wine in the Windows tier. A case where Wine does otherwise
-// than Windows documents says why, and is held to Windows' behaviour only on our layer.
+// than Windows says why; our layer is held to Windows' behaviour, Wine to the row with the marked
+// messages relaxed (or, where its order differs more, not at all).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <sstream>
@@ -34,10 +36,14 @@ constexpr int OuterHeight = 240;
 
 // One message as the procedure heard it; for the two WINDOWPOS messages, the position it carried.
 struct Heard {
+  HWND hwnd;
   UINT message;
   WPARAM wParam;
   UINT positionFlags;
 };
+
+// The case's second window, where it has one; the cases' rows say which of the two hears a message.
+HWND Second = nullptr;
 
 // The messages whose order the cases hold. Others (painting, icons, input method) come and go with the
 // platform's version and are not written down.
@@ -82,7 +88,7 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED) {
       flags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
     }
-    Log.push_back(Heard{message, wParam, flags});
+    Log.push_back(Heard{hwnd, message, wParam, flags});
   }
   if (message == WM_GETMINMAXINFO && AnswerSmallMaximum) {
     const LRESULT result = DefWindowProcW(hwnd, message, wParam, lParam);
@@ -134,6 +140,10 @@ enum Check : unsigned {
   WParam = 1,        // wParam as given (WM_ACTIVATE: its low word)
   Flags = 2,         // the WINDOWPOS flags, of those in ShownFlags
   Optional = 4,      // the platform may send it or not
+  ToSecond = 8,      // heard by the case's second window (else by its first)
+  // Where Wine differs from Windows, for the reason its case gives:
+  WineOnly = 16,     // sent by Wine, not by Windows: absent on our layer, optional under Wine
+  WineOmits = 32,    // sent by Windows, not by Wine: required on our layer, optional under Wine
 };
 struct Expected {
   UINT message;
@@ -146,6 +156,7 @@ constexpr UINT ShownFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_HIDEW
 
 bool Matches(const Heard& heard, const Expected& expected) {
   if (heard.message != expected.message) return false;
+  if (Second != nullptr && (heard.hwnd == Second) != ((expected.check & ToSecond) != 0)) return false;
   if ((expected.check & WParam) != 0) {
     const WPARAM wParam = heard.message == WM_ACTIVATE ? LOWORD(heard.wParam) : heard.wParam;
     if (wParam != expected.wParam) return false;
@@ -157,7 +168,8 @@ bool Matches(const Heard& heard, const Expected& expected) {
 std::string Describe(const std::vector<Heard>& heard) {
   std::ostringstream out;
   for (const Heard& h : heard) {
-    out << "\n  " << NameOf(h.message) << " wParam " << h.wParam;
+    out << "\n  " << (Second != nullptr && h.hwnd == Second ? "second " : "") << NameOf(h.message) << " wParam "
+        << h.wParam;
     if (h.message == WM_WINDOWPOSCHANGING || h.message == WM_WINDOWPOSCHANGED) {
       out << " flags 0x" << std::hex << (h.positionFlags & ShownFlags) << std::dec;
     }
@@ -167,11 +179,15 @@ std::string Describe(const std::vector<Heard>& heard) {
 
 // Whether the heard messages are the expected ones in order, leaving out only optional ones; why not.
 ::testing::AssertionResult FollowsRow(const std::vector<Heard>& heard, const std::vector<Expected>& row) {
+  const bool wine = OnWine();
   std::size_t next = 0;
   for (std::size_t index = 0; index < row.size(); ++index) {
+    const unsigned check = row[index].check;
+    if ((check & WineOnly) != 0 && !wine) continue;
+    const bool optional = (check & Optional) != 0 || (wine && (check & (WineOnly | WineOmits)) != 0);
     if (next < heard.size() && Matches(heard[next], row[index])) {
       ++next;
-    } else if ((row[index].check & Optional) == 0) {
+    } else if (!optional) {
       return ::testing::AssertionFailure() << "expected " << NameOf(row[index].message) << " (row entry " << index
                                            << ") after " << next << " messages; heard:" << Describe(heard);
     }
@@ -247,6 +263,8 @@ class WindowAgreement : public ::testing::Test {
 
   void TearDown() override {
     Recording = false;
+    if (Second != nullptr && IsWindow(Second)) DestroyWindow(Second);
+    Second = nullptr;
     AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
     if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
@@ -273,7 +291,7 @@ class WindowAgreement : public ::testing::Test {
 };
 
 // Where a case starts from.
-enum class Start { Nothing, Hidden, Shown, Maximized, Minimized };
+enum class Start { Nothing, Hidden, Shown, Maximized, Minimized, ShownAndSecondHidden };
 
 struct SequenceCase {
   const char* name;
@@ -308,14 +326,23 @@ TEST_P(MessageSequence, FollowsThePlatformsOrder) {
       ShowWindow(window_, SW_MINIMIZE);
       Settle();
       break;
+    case Start::ShownAndSecondHidden:
+      MakeShown();
+      Second = CreateOverlapped();
+      ASSERT_NE(Second, nullptr);
+      Settle();
+      break;
   }
   Log.clear();
   Recording = true;
   c.act(&window_);
   Recording = false;
   const std::vector<Heard> heard = Log;
-  if (c.wineDiffers != nullptr && OnWine()) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
-  EXPECT_TRUE(FollowsRow(heard, c.row));
+  // A row that says how Wine differs is held under Wine with that relaxed; one that cannot is skipped.
+  const bool relaxed = std::any_of(c.row.begin(), c.row.end(),
+                                   [](const Expected& e) { return (e.check & (WineOnly | WineOmits)) != 0; });
+  if (c.wineDiffers != nullptr && OnWine() && !relaxed) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
+  EXPECT_TRUE(FollowsRow(heard, c.row)) << (c.wineDiffers != nullptr ? c.wineDiffers : "");
 }
 
 const std::vector<SequenceCase> SequenceCases = {
@@ -324,8 +351,8 @@ const std::vector<SequenceCase> SequenceCases = {
       {WM_NCCREATE},
       {WM_NCCALCSIZE, WParam, FALSE},
       {WM_CREATE},
-      {WM_SIZE, WParam, SIZE_RESTORED},
-      {WM_MOVE}},
+      {WM_SIZE, WParam | WineOmits, SIZE_RESTORED},
+      {WM_MOVE, WineOmits}},
      "Wine holds a hidden window's first WM_SIZE and WM_MOVE back until it is first shown"},
     // The first show of the thread's first window activates it, and DefWindowProcW's WM_ACTIVATE gives
     // it the focus.
@@ -337,7 +364,9 @@ const std::vector<SequenceCase> SequenceCases = {
       {WM_NCACTIVATE, WParam, TRUE},
       {WM_ACTIVATE, WParam, WA_ACTIVE},
       {WM_SETFOCUS},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW}},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_SIZE, WineOnly},
+      {WM_MOVE, WineOnly}},
      "Wine sends the WM_SIZE and WM_MOVE it held back at creation after the first WM_WINDOWPOSCHANGED"},
     {"ShowWindowHides", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_HIDE); },
      {{WM_SHOWWINDOW, WParam, FALSE},
@@ -449,6 +478,22 @@ const std::vector<SequenceCase> SequenceCases = {
       {WM_DESTROY},
       {WM_NCDESTROY}},
      nullptr},
+    // Activation passes from one window of the thread to another: the application stays active.
+    {"ShowingASecondWindowActivatesIt", Start::ShownAndSecondHidden,
+     [](HWND*) { ShowWindow(Second, SW_SHOWNORMAL); },
+     {{WM_SHOWWINDOW, WParam | ToSecond, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},
+      {WM_NCACTIVATE, WParam, FALSE},
+      {WM_ACTIVATE, WParam, WA_INACTIVE},
+      {WM_NCACTIVATE, WParam | ToSecond, TRUE},
+      {WM_ACTIVATE, WParam | ToSecond, WA_ACTIVE},
+      {WM_KILLFOCUS},
+      {WM_SETFOCUS, ToSecond},
+      {WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_SIZE, ToSecond | WineOnly},
+      {WM_MOVE, ToSecond | WineOnly}},
+     "Wine sends the WM_SIZE and WM_MOVE it held back at creation after the first WM_WINDOWPOSCHANGED"},
     {"DestroyHidden", Start::Hidden,
      [](HWND* hwnd) {
        DestroyWindow(*hwnd);

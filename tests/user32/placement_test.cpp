@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/user32/user32_testing.h"
 #include "platform/window_bridge.h"
 #include "tests/user32/recording_window.h"
@@ -118,6 +120,21 @@ TEST_F(Placement, SetWindowPosSetsTheOuterRectangleAndTellsAtOnce) {
       << "a resize without a move, then a move without a resize";
   recording::Drain();
   EXPECT_EQ(recording::Of(WM_SIZE).size(), 1u) << "the display's own report of the change is no news";
+}
+
+// Coordinates at the ends of an int move the window far away, and no sum with them overflows.
+TEST_F(Placement, ExtremeCoordinatesAreHeldFarAway) {
+  ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, INT32_MAX, INT32_MIN, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE));
+  RECT outer = {};
+  ASSERT_TRUE(GetWindowRect(hwnd_, &outer));
+  EXPECT_GT(outer.left, 1 << 20);
+  EXPECT_LT(outer.top, -(1 << 20));
+  EXPECT_EQ(outer.right - outer.left, 100);
+  EXPECT_EQ(outer.bottom - outer.top, 100);
+  ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 10, 20, INT32_MAX, -5, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE));
+  ASSERT_TRUE(GetWindowRect(hwnd_, &outer));
+  EXPECT_GE(outer.right, outer.left);
+  EXPECT_GE(outer.bottom, outer.top);
 }
 
 TEST_F(Placement, MinimisingTellsZeroByZeroAndRestoringTheRealSize) {

@@ -14,9 +14,6 @@
 namespace page_layer {
 
 using window_classes::ClassRecord;
-using window_classes::LookUpClass;
-using window_classes::ModuleOrDefault;
-using window_host::DropPostedMessages;
 using window_host::Placement;
 using window_host::TellPlacement;
 

@@ -18,9 +18,6 @@
 namespace user32_layer {
 
 using window_classes::ClassRecord;
-using window_classes::LookUpClass;
-using window_classes::ModuleOrDefault;
-using window_host::DropPostedMessages;
 using window_host::FrameExtents;
 using window_host::Placement;
 using window_host::TellPlacement;
@@ -122,7 +119,6 @@ void PumpDisplayEvents();
 
 // Text.
 using layer_text::ToUtf8;
-std::wstring CopyWide(LPCWSTR text);
 
 
 }  // namespace user32_layer
