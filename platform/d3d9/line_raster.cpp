@@ -204,65 +204,48 @@ struct Walk {
     std::int64_t at = YMajor ? i * pitch + minor : minor * pitch + i;
     std::uint32_t* log = *logged;
     Color color = *colorAt;
+    if constexpr (std::is_same_v<Color, SolidColor>) {
+      // Inside the target at both ends of the run, it is inside all along (line_raster.h: bounds).
+      const auto insideAtLast = [&] {
+        const std::int64_t wrapsToLast =
+            std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
+        const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
+        return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
+      };
+      if (merge == nullptr && insideAtLast()) {
+        // A move up or to the left is added modulo 2^64.
+        const auto majorMove = static_cast<std::uint64_t>(majorStride);
+        const auto minorMove = static_cast<std::uint64_t>(minorStride);
+        const auto d = static_cast<std::uint64_t>(denominator);
+        const auto g = static_cast<std::uint64_t>(denominator - 1 - err);
+        const auto step = static_cast<std::uint64_t>(errorStep);
+        // A line of slope 1 moves at every strip, where F would be 2^64.
+        const bool everyStrip = step == d;
+        const LitRun run{static_cast<std::uint64_t>(at), CeilingOfShiftedQuotient(g, d),
+                         everyStrip ? 0 : CeilingOfShiftedQuotient(step, d), majorMove + (everyStrip ? minorMove : 0),
+                         minorMove};
+        const std::int64_t count = last - i + 1;
+        // A run longer than its record is logged as the record: fewer words than strips, so that the
+        // log's room for the whole line still holds.
+        if (Logged && count > static_cast<std::int64_t>(RunWords)) {
+          LightInside<false>(pixels, color.Current(), nullptr, count, run);
+          log = LogRun(log, run, count, RunCourse{YMajor, minorStep < 0, everyStrip});
+        } else {
+          LightInside<Logged>(pixels, color.Current(), log, count, run);
+          if constexpr (Logged) log += count;
+        }
+        // The minor moves of the run are the fraction's carries, counted without a division.
+        const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
+        const auto moves = static_cast<std::uint64_t>(everyStrip ? count : CarriesIn(run, count));
+        b = minor + minorStep * static_cast<std::int64_t>(moves);
+        error = denominator - 1 - static_cast<std::int64_t>(grown - moves * d);
+        if constexpr (Logged) *logged = log;
+        return;
+      }
+    }
     // The error is the one quantity carried from pixel to pixel: both its next values are worked out
     // from it at once and one is chosen, so that a pixel waits on a comparison and a selection only.
     const std::int64_t wrapped = denominator - errorStep;
-    // Inside the target at both ends of the run, it is inside all along (line_raster.h: bounds).
-    const auto insideAtLast = [&] {
-      const std::int64_t wrapsToLast = std::max<std::int64_t>(0, CeilDiv((last - i) * errorStep - err, denominator));
-      const std::int64_t minorAtLast = minor + minorStep * wrapsToLast;
-      return minor >= minorLow && minor < minorHigh && minorAtLast >= minorLow && minorAtLast < minorHigh;
-    };
-    if (insideAtLast()) {
-      if constexpr (std::is_same_v<Color, SolidColor>) {
-        if (merge == nullptr) {
-          // A move up or to the left is added modulo 2^64.
-          const auto majorMove = static_cast<std::uint64_t>(majorStride);
-          const auto minorMove = static_cast<std::uint64_t>(minorStride);
-          const auto d = static_cast<std::uint64_t>(denominator);
-          const auto g = static_cast<std::uint64_t>(denominator - 1 - err);
-          const auto step = static_cast<std::uint64_t>(errorStep);
-          // A line of slope 1 moves at every strip, where F would be 2^64.
-          const bool everyStrip = step == d;
-          const LitRun run{static_cast<std::uint64_t>(at), CeilingOfShiftedQuotient(g, d),
-                           everyStrip ? 0 : CeilingOfShiftedQuotient(step, d), majorMove + (everyStrip ? minorMove : 0),
-                           minorMove};
-          const std::int64_t count = last - i + 1;
-          // A run longer than its record is logged as the record: fewer words than strips, so that the
-          // log's room for the whole line still holds.
-          if (Logged && count > static_cast<std::int64_t>(RunWords)) {
-            LightInside<false>(pixels, color.Current(), nullptr, count, run);
-            log = LogRun(log, run, count, RunCourse{YMajor, minorStep < 0, everyStrip});
-          } else {
-            LightInside<Logged>(pixels, color.Current(), log, count, run);
-            if constexpr (Logged) log += count;
-          }
-          // The minor moves of the run are the fraction's carries, counted without a division.
-          const std::uint64_t grown = g + static_cast<std::uint64_t>(count) * step;
-          const auto moves = static_cast<std::uint64_t>(everyStrip ? count : CarriesIn(run, count));
-          b = minor + minorStep * static_cast<std::int64_t>(moves);
-          error = denominator - 1 - static_cast<std::int64_t>(grown - moves * d);
-          if constexpr (Logged) *logged = log;
-          return;
-        }
-      }
-      const std::int64_t strideWhenStepping = majorStride + minorStride;
-      std::int64_t wraps = 0;
-      for (; i <= last; ++i) {
-        WritePixel(merge, pixels + at, color.Current());
-        if constexpr (Logged) *log++ = static_cast<std::uint32_t>(at);
-        color.Step();
-        const bool steps = err < errorStep;
-        err = steps ? err + wrapped : err - errorStep;
-        wraps += steps;
-        at += steps ? strideWhenStepping : majorStride;
-      }
-      b = minor + minorStep * wraps;
-      error = err;
-      *logged = log;
-      *colorAt = color;
-      return;
-    }
     for (; i <= last; ++i) {
       if (minor >= minorLow && minor < minorHigh) {
         WritePixel(merge, pixels + at, color.Current());
