@@ -6,6 +6,7 @@
 // buffer) may be handed out again; Revived is called then, before the count leaves zero.
 #pragma once
 
+#include "platform/layer_pointers.h"
 #include "platform/win_types.h"
 
 namespace d3d9_layer {
@@ -14,7 +15,12 @@ template <typename Interface, const IID&... InterfaceIds>
 class ComObject : public Interface {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) final {
-    if (ppvObject == nullptr) return E_POINTER;
+    if (!layer_pointers::Usable(ppvObject)) return E_POINTER;
+    // An interface id below 64 KiB names no interface; it is not read.
+    if (!layer_pointers::Usable(&riid)) {
+      *ppvObject = nullptr;
+      return E_NOINTERFACE;
+    }
     if (riid == IID_IUnknown || ((riid == InterfaceIds) || ...)) {
       *ppvObject = static_cast<Interface*>(this);
       AddRef();

@@ -41,6 +41,7 @@
 //   CreateOffscreenPlainSurface, with D3DERR_INVALIDCALL: pools other than D3DPOOL_SYSTEMMEM and formats
 //     other than the two 32-bit ones; CreateVertexBuffer in D3DPOOL_SCRATCH; GetRenderTarget of an index
 //     other than 0; a shared handle for any resource.
+//   Every call, as for NULL: a pointer below 64 KiB, where none lies on the platform (layer_pointers.h).
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"

@@ -7,6 +7,7 @@
 #include "platform/d3d9/objects.h"
 #include "platform/d3d9/vertex_layout.h"
 #include "platform/layer_faults.h"
+#include "platform/layer_pointers.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
@@ -23,6 +24,8 @@ std::uint64_t NextDeviceNumber() {
   return ++made;
 }
 
+using layer_pointers::Usable;
+using layer_pointers::UsableOrNull;
 
 constexpr DWORD KnownVertexBufferUsage = D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_DONOTCLIP |
                                          D3DUSAGE_POINTS | D3DUSAGE_RTPATCHES | D3DUSAGE_NPATCHES | D3DUSAGE_DYNAMIC;
@@ -109,32 +112,32 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
 }
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
-  if (pValue == nullptr || !IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
+  if (!Usable(pValue) || !IsRenderState(states_, State)) return D3DERR_INVALIDCALL;
   *pValue = states_.value[static_cast<std::size_t>(State)];
   return D3D_OK;
 }
 
 // Any rectangle, as on the platform: drawing takes the part of it that lies on the render target.
 HRESULT Device::SetScissorRect(const RECT* pRect) {
-  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(pRect)) return D3DERR_INVALIDCALL;
   scissor_ = *pRect;
   return D3D_OK;
 }
 
 HRESULT Device::GetScissorRect(RECT* pRect) {
-  if (pRect == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(pRect)) return D3DERR_INVALIDCALL;
   *pRect = scissor_;
   return D3D_OK;
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
-  if (pMatrix == nullptr || !IsTransformState(State)) return D3DERR_INVALIDCALL;
+  if (!Usable(pMatrix) || !IsTransformState(State)) return D3DERR_INVALIDCALL;
   transforms_[static_cast<std::size_t>(State)] = *pMatrix;
   return D3D_OK;
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
-  if (pMatrix == nullptr || !IsTransformState(State)) return D3DERR_INVALIDCALL;
+  if (!Usable(pMatrix) || !IsTransformState(State)) return D3DERR_INVALIDCALL;
   *pMatrix = transforms_[static_cast<std::size_t>(State)];
   return D3D_OK;
 }
@@ -142,7 +145,7 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE State, D3DMATRIX* pMatrix) {
 // Any place and size, as on the platform, the viewport reaching past the render target or larger than it:
 // the clip volume maps onto all of it, and drawing and clearing take the part that lies on the target.
 HRESULT Device::SetViewport(const D3DVIEWPORT9* pViewport) {
-  if (pViewport == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(pViewport)) return D3DERR_INVALIDCALL;
   const D3DVIEWPORT9& viewport = *pViewport;
   if (viewport.Width == 0 || viewport.Height == 0) return D3DERR_INVALIDCALL;
   const auto inUnitRange = [](float z) { return z >= 0.0f && z <= 1.0f; };  // false for NaN too
@@ -163,7 +166,7 @@ RECT Device::ViewportOnTarget() const {
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* pViewport) {
-  if (pViewport == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(pViewport)) return D3DERR_INVALIDCALL;
   *pViewport = viewport_;
   return D3D_OK;
 }
@@ -175,7 +178,7 @@ HRESULT Device::SetFVF(DWORD FVF) {
 }
 
 HRESULT Device::GetFVF(DWORD* pFVF) {
-  if (pFVF == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(pFVF)) return D3DERR_INVALIDCALL;
   *pFVF = fvf_;
   return D3D_OK;
 }
@@ -184,6 +187,7 @@ HRESULT Device::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStre
                                 UINT Stride) {
   if (StreamNumber >= StreamCount) return D3DERR_INVALIDCALL;
   VertexBuffer* buffer = nullptr;
+  if (!UsableOrNull(pStreamData)) return D3DERR_INVALIDCALL;
   if (pStreamData != nullptr) {
     buffer = OurVertexBuffer(pStreamData);
     if (buffer == nullptr || buffer->Owner() != this) return D3DERR_INVALIDCALL;
@@ -213,6 +217,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   static_cast<void>(Z);
   static_cast<void>(Stencil);
   if (Flags == 0 || (Flags & ~KnownClearFlags) != 0) return D3DERR_INVALIDCALL;
+  if (!UsableOrNull(pRects)) return D3DERR_INVALIDCALL;
   // This device has no depth or stencil buffer to clear.
   if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) return D3DERR_INVALIDCALL;
   if (backBuffer_->Locked()) return D3DERR_INVALIDCALL;
@@ -271,7 +276,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
 
 HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                    IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE* pSharedHandle) {
-  if (ppVertexBuffer == nullptr || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(ppVertexBuffer) || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
   if (Pool != D3DPOOL_DEFAULT && Pool != D3DPOOL_MANAGED && Pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   if ((Usage & ~KnownVertexBufferUsage) != 0) return D3DERR_INVALIDCALL;
   if ((Usage & D3DUSAGE_DYNAMIC) != 0 && Pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
@@ -292,7 +297,7 @@ HRESULT Device::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL 
 
 HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
                                             IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) {
-  if (ppSurface == nullptr || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(ppSurface) || pSharedHandle != nullptr) return D3DERR_INVALIDCALL;
   // Read-back surfaces in system memory, of the formats a back buffer can have, are what we make.
   if (Pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
   if (Format != D3DFMT_X8R8G8B8 && Format != D3DFMT_A8R8G8B8) return D3DERR_INVALIDCALL;
@@ -307,7 +312,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT F
 HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE Type,
                               IDirect3DSurface9** ppBackBuffer) {
   static_cast<void>(Type);
-  if (ppBackBuffer == nullptr) return D3DERR_INVALIDCALL;
+  if (!Usable(ppBackBuffer)) return D3DERR_INVALIDCALL;
   if (iSwapChain != 0 || iBackBuffer >= backBuffers_.size()) {
     *ppBackBuffer = nullptr;
     return D3DERR_INVALIDCALL;
@@ -319,15 +324,16 @@ HRESULT Device::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_T
 
 HRESULT Device::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
   // One render target at a time: the back buffer.
-  if (ppRenderTarget == nullptr || RenderTargetIndex != 0) return D3DERR_INVALIDCALL;
+  if (!Usable(ppRenderTarget) || RenderTargetIndex != 0) return D3DERR_INVALIDCALL;
   backBuffer_->AddRef();
   *ppRenderTarget = backBuffer_;
   return D3D_OK;
 }
 
 HRESULT Device::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) {
-  Surface* source = pRenderTarget != nullptr ? OurSurface(pRenderTarget) : nullptr;
-  Surface* destination = pDestSurface != nullptr ? OurSurface(pDestSurface) : nullptr;
+  if (!Usable(pRenderTarget) || !Usable(pDestSurface)) return D3DERR_INVALIDCALL;
+  Surface* source = OurSurface(pRenderTarget);
+  Surface* destination = OurSurface(pDestSurface);
   if (source == nullptr || destination == nullptr) return D3DERR_INVALIDCALL;
   if (std::find(backBuffers_.begin(), backBuffers_.end(), source) == backBuffers_.end() || destination->Owner() != this ||
       destination->SurfaceRole() != Surface::Role::OffscreenPlain) {
@@ -347,6 +353,7 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
                         const RGNDATA* pDirtyRegion) {
   // A scene must be ended before its picture is shown.
   if (inScene_) return D3DERR_INVALIDCALL;
+  if (!UsableOrNull(pSourceRect) || !UsableOrNull(pDestRect) || !UsableOrNull(pDirtyRegion)) return D3DERR_INVALIDCALL;
   // Rectangles and dirty regions are for copy swap chains only. A dirty region is a mere hint; this
   // layer always presents the whole back buffer over the whole client area, so it refuses rectangles.
   if (pSourceRect != nullptr || pDestRect != nullptr || pDirtyRegion != nullptr) {

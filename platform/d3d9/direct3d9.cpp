@@ -7,6 +7,7 @@
 #include "platform/d3d9/objects.h"
 #include "platform/failure_report.h"
 #include "platform/layer_faults.h"
+#include "platform/layer_pointers.h"
 #include "platform/window_bridge.h"
 
 namespace d3d9_layer {
@@ -134,7 +135,9 @@ Direct3D9Object::~Direct3D9Object() { CountDestroyed(ObjectKind::Direct3D); }
 HRESULT Direct3D9Object::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                       D3DPRESENT_PARAMETERS* pPresentationParameters,
                                       IDirect3DDevice9** ppReturnedDeviceInterface) {
-  if (pPresentationParameters == nullptr || ppReturnedDeviceInterface == nullptr) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::Usable(pPresentationParameters) || !layer_pointers::Usable(ppReturnedDeviceInterface)) {
+    return D3DERR_INVALIDCALL;
+  }
   D3DPRESENT_PARAMETERS& parameters = *pPresentationParameters;
 
   const Verdict verdict = CheckRequest(Adapter, DeviceType, hFocusWindow, BehaviorFlags, parameters);

@@ -4,6 +4,7 @@
 
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
+#include "platform/layer_pointers.h"
 
 namespace d3d9_layer {
 
@@ -51,7 +52,7 @@ void Surface::LastReleased() {
 }
 
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* pDesc) {
-  if (pDesc == nullptr) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::Usable(pDesc)) return D3DERR_INVALIDCALL;
   pDesc->Format = format_;
   pDesc->Type = D3DRTYPE_SURFACE;
   pDesc->Usage = role_ == Role::BackBuffer ? D3DUSAGE_RENDERTARGET : 0;
@@ -64,7 +65,8 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* pDesc) {
 }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
-  if (pLockedRect == nullptr || !lockable_ || locked_) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::Usable(pLockedRect) || !lockable_ || locked_) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::UsableOrNull(pRect)) return D3DERR_INVALIDCALL;
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
   std::size_t left = 0;
   std::size_t top = 0;

@@ -4,6 +4,7 @@
 #include "platform/d3d9/object_counts.h"
 #include "platform/d3d9/objects.h"
 #include "platform/layer_faults.h"
+#include "platform/layer_pointers.h"
 
 namespace d3d9_layer {
 
@@ -45,7 +46,7 @@ void VertexBuffer::Unbind() {
 }
 
 HRESULT VertexBuffer::Lock(UINT OffsetToLock, UINT SizeToLock, void** ppbData, DWORD Flags) {
-  if (ppbData == nullptr) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::Usable(ppbData)) return D3DERR_INVALIDCALL;
   if ((Flags & ~KnownLockFlags) != 0) return D3DERR_INVALIDCALL;
   // D3DLOCK_DISCARD and D3DLOCK_NOOVERWRITE are meant for dynamic buffers; on any other the platform
   // ignores them and locks, as this layer does (its buffers are plain memory either way).
@@ -72,7 +73,7 @@ HRESULT VertexBuffer::Unlock() {
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-  if (pDesc == nullptr) return D3DERR_INVALIDCALL;
+  if (!layer_pointers::Usable(pDesc)) return D3DERR_INVALIDCALL;
   pDesc->Format = D3DFMT_VERTEXDATA;
   pDesc->Type = D3DRTYPE_VERTEXBUFFER;
   pDesc->Usage = usage_;

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/layer_pointers.h"
+
 namespace {
+
+using layer_pointers::Usable;
 
 // The sine and cosine of a single-precision angle, evaluated in double and rounded once.
 struct SinCos {
@@ -112,40 +116,40 @@ BOOL D3DXMATRIX::operator==(const D3DXMATRIX& other) const {
 BOOL D3DXMATRIX::operator!=(const D3DXMATRIX& other) const { return *this == other ? FALSE : TRUE; }
 
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* pOut) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* pOut, FLOAT x, FLOAT y, FLOAT z) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationX(D3DXMATRIX* pOut, FLOAT Angle) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(1, 0, 0, 0, 0, t.cos, t.sin, 0, 0, -t.sin, t.cos, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* pOut, FLOAT Angle) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(t.cos, 0, -t.sin, 0, 0, 1, 0, 0, t.sin, 0, t.cos, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixRotationZ(D3DXMATRIX* pOut, FLOAT Angle) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   const SinCos t = SinCosOf(Angle);
   *pOut = D3DXMATRIX(t.cos, t.sin, 0, 0, -t.sin, t.cos, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
   return pOut;
 }
 
 D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, const D3DXMATRIX* pM2) {
-  if (pOut == nullptr || pM1 == nullptr || pM2 == nullptr) return nullptr;
+  if (!Usable(pOut) || !Usable(pM1) || !Usable(pM2)) return nullptr;
   // pOut may be one of the factors, so the product is formed apart and stored at the end.
   D3DXMATRIX product;
   for (int row = 0; row < 4; ++row) {
@@ -160,7 +164,7 @@ D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* pOut, const D3DXMATRIX* pM1, c
 
 D3DXMATRIX* WINAPI D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* pOut, FLOAT l, FLOAT r, FLOAT b, FLOAT t, FLOAT zn,
                                               FLOAT zf) {
-  if (pOut == nullptr) return nullptr;
+  if (!Usable(pOut)) return nullptr;
   // A flat volume (r == l, t == b or zf == zn) divides by zero and yields non-finite elements, as the
   // formula does; the caller replaces such a projection once the volume has a size again.
   *pOut = D3DXMATRIX(2 / (r - l), 0, 0, 0,  //

@@ -1,7 +1,7 @@
 // The D3DX 9 matrix functions that the scene uses, in the documented row-vector, left-handed form:
 // a point is a row vector multiplied on the left, translations sit in the fourth row, and in A·B the
 // factor A acts first. Every function writes its result through pOut and returns pOut; given a null
-// pointer for any matrix it writes nothing and returns null.
+// pointer for any matrix, or one below 64 KiB (layer_pointers.h), it writes nothing and returns null.
 #pragma once
 
 #include "platform/d3d9/d3d9_types.h"

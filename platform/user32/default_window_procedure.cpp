@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/user32/user_pointers.h"
+#include "platform/layer_pointers.h"
 #include "platform/user32/window_changes.h"
 #include "platform/windows_api.h"
 
@@ -12,7 +12,7 @@ namespace {
 using window_host::CommonRecord;
 
 LRESULT CopyTitle(const CommonRecord* window, WPARAM capacity, LPARAM buffer) {
-  if (!user_pointers::Usable(buffer) || capacity == 0) return 0;
+  if (!layer_pointers::Usable(buffer) || capacity == 0) return 0;
   auto* out = reinterpret_cast<wchar_t*>(buffer);
   const std::size_t count = std::min<std::size_t>(window->title.size(), capacity - 1);
   std::copy_n(window->title.begin(), count, out);
@@ -30,16 +30,16 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
   if (window == nullptr) return 0;
   switch (Msg) {
     case WM_NCCREATE: {
-      if (!user_pointers::Usable(lParam)) return TRUE;
+      if (!layer_pointers::Usable(lParam)) return TRUE;
       const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       const LPCWSTR name = creation->lpszName;
-      window->title = user_pointers::Usable(name) ? TextAt(name) : std::wstring();
+      window->title = layer_pointers::Usable(name) ? TextAt(name) : std::wstring();
       window_host::ShowTitle(window);
       return TRUE;
     }
     case WM_NCCALCSIZE:
       // The client area is the outer rectangle less the frame that the host's display draws.
-      if (!user_pointers::Usable(lParam)) return 0;
+      if (!layer_pointers::Usable(lParam)) return 0;
       if (wParam != FALSE) {
         auto* sizes = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam);
         sizes->rgrc[0] = window_changes::ClientOfOuter(window, sizes->rgrc[0]);
@@ -57,12 +57,12 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       DestroyWindow(hWnd);
       return 0;
     case WM_WINDOWPOSCHANGING:
-      if (user_pointers::Usable(lParam)) {
+      if (layer_pointers::Usable(lParam)) {
         window_changes::HoldWithinTrackSizes(hWnd, reinterpret_cast<WINDOWPOS*>(lParam));
       }
       return 0;
     case WM_WINDOWPOSCHANGED:
-      if (user_pointers::Usable(lParam)) {
+      if (layer_pointers::Usable(lParam)) {
         window_changes::TellMoveAndSize(hWnd, reinterpret_cast<const WINDOWPOS*>(lParam)->flags);
       }
       return 0;
@@ -86,7 +86,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SETTEXT:
       // A number below 64 KiB is no string: the text stays as it is.
-      if (lParam != 0 && !user_pointers::Usable(lParam)) return FALSE;
+      if (lParam != 0 && !layer_pointers::Usable(lParam)) return FALSE;
       window->title = TextAt(reinterpret_cast<LPCWSTR>(lParam));
       window_host::ShowTitle(window);
       return TRUE;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <deque>
 
-#include "platform/user32/user_pointers.h"
+#include "platform/layer_pointers.h"
 #include "platform/user32/window_host.h"
 #include "platform/windows_api.h"
 
@@ -121,7 +121,7 @@ void WINAPI PostQuitMessage(int nExitCode) {
 }
 
 BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
-  if (!user_pointers::Usable(lpMsg)) {
+  if (!layer_pointers::Usable(lpMsg)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -141,7 +141,7 @@ BOOL WINAPI PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFi
 }
 
 BOOL WINAPI GetMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
-  if (!user_pointers::Usable(lpMsg)) {
+  if (!layer_pointers::Usable(lpMsg)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
@@ -164,7 +164,7 @@ BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* lpMsg) {
-  if (!user_pointers::Usable(lpMsg) || lpMsg->hwnd == nullptr) return 0;  // thread messages go to no procedure
+  if (!layer_pointers::Usable(lpMsg) || lpMsg->hwnd == nullptr) return 0;  // thread messages go to no procedure
   const CommonRecord* window = LookUp(lpMsg->hwnd);
   if (window == nullptr) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);

@@ -1,6 +1,6 @@
 // The window calls that come down to the window's record, other calls and messages.
 
-#include "platform/user32/user_pointers.h"
+#include "platform/layer_pointers.h"
 #include "platform/user32/window_host.h"
 #include "platform/windows_api.h"
 
@@ -41,7 +41,7 @@ int WINAPI GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (!user_pointers::Usable(lpString) || nMaxCount <= 0) return 0;
+  if (!layer_pointers::Usable(lpString) || nMaxCount <= 0) return 0;
   return static_cast<int>(
       SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/user32/user_pointers.h"
+#include "platform/layer_pointers.h"
 #include "platform/user32/window_classes.h"
 #include "platform/windows_api.h"
 
@@ -74,7 +74,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName) {
 }
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* lpwcx) {
-  if (!user_pointers::Usable(lpwcx) || lpwcx->cbSize != sizeof(WNDCLASSEXW) || lpwcx->lpfnWndProc == nullptr ||
+  if (!layer_pointers::Usable(lpwcx) || lpwcx->cbSize != sizeof(WNDCLASSEXW) || lpwcx->lpfnWndProc == nullptr ||
       lpwcx->lpszClassName == nullptr || IS_INTRESOURCE(lpwcx->lpszClassName) || lpwcx->lpszClassName[0] == L'\0' ||
       lpwcx->cbClsExtra < 0 || lpwcx->cbWndExtra < 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -121,7 +121,7 @@ BOOL WINAPI UnregisterClassW(LPCWSTR lpClassName, HINSTANCE hInstance) {
 }
 
 BOOL WINAPI GetClassInfoExW(HINSTANCE hInstance, LPCWSTR lpszClass, WNDCLASSEXW* lpwcx) {
-  if (!user_pointers::Usable(lpwcx)) {
+  if (!layer_pointers::Usable(lpwcx)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/user32/user_pointers.h"
+#include "platform/layer_pointers.h"
 #include "platform/user32/window_changes.h"
 #include "platform/windows_api.h"
 
@@ -372,7 +372,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
 
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   const CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr || !user_pointers::Usable(lpRect)) {
+  if (window == nullptr || !layer_pointers::Usable(lpRect)) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -383,7 +383,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   const CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr || !user_pointers::Usable(lpRect)) {
+  if (window == nullptr || !layer_pointers::Usable(lpRect)) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
@@ -393,7 +393,7 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
 
 BOOL WINAPI GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl) {
   const CommonRecord* window = LookUp(hWnd);
-  if (window == nullptr || !user_pointers::Usable(lpwndpl)) {
+  if (window == nullptr || !layer_pointers::Usable(lpwndpl)) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }

@@ -1,77 +1,13 @@
-// Bad calls: each returns D3DERR_INVALIDCALL, writes nothing on stderr, leaves its out pointers as
-// they were (or NULL, where the platform sets them so), and changes nothing that can be seen: the picture, the states, the presentations and the
-// live objects.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
+// Bad calls of every kind but pointers below 64 KiB (low_pointers_test.cpp): what refused_calls.h says
+// of each.
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "platform/testing/layer_testing.h"
-#include "tests/d3d9/device_fixture.h"
-#include "tests/d3d9/fake_window_bridge.h"
+#include "tests/d3d9/refused_calls.h"
 
+namespace refused_calls {
 namespace {
-
-using layer_testing::ObjectKind;
-
-// The fixture's line: two vertices, 32 bytes, bound to stream 0 with its format set.
-struct Context {
-  IDirect3D9* direct3D;
-  IDirect3DDevice9* device;
-  IDirect3DVertexBuffer9* buffer;
-  HWND window;
-};
-
-template <typename T>
-T* Sentinel() {
-  return reinterpret_cast<T*>(std::uintptr_t{0x5EED});
-}
-
-// Calls `create` with an out pointer and checks that the pointer was left alone.
-template <typename T, typename Create>
-HRESULT LeavesOutAlone(Create create) {
-  T* out = Sentinel<T>();
-  const HRESULT result = create(&out);
-  EXPECT_EQ(out, Sentinel<T>()) << "the out pointer was written";
-  return result;
-}
-
-// The same for the calls that, as on the platform, leave NULL behind when they fail (GetBackBuffer).
-template <typename T, typename Create>
-HRESULT LeavesOutNull(Create create) {
-  T* out = Sentinel<T>();
-  const HRESULT result = create(&out);
-  EXPECT_EQ(out, nullptr) << "the out pointer was not set to NULL";
-  return result;
-}
-
-HRESULT InScene(Context& c, HRESULT (*call)(Context&)) {
-  EXPECT_EQ(c.device->BeginScene(), D3D_OK);
-  const HRESULT result = call(c);
-  EXPECT_EQ(c.device->EndScene(), D3D_OK);
-  return result;
-}
-
-HRESULT WithOffscreen(Context& c, UINT width, UINT height, D3DFORMAT format,
-                      HRESULT (*call)(Context&, IDirect3DSurface9* offscreen)) {
-  IDirect3DSurface9* offscreen = nullptr;
-  EXPECT_EQ(c.device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, &offscreen, nullptr),
-            D3D_OK);
-  const HRESULT result = call(c, offscreen);
-  offscreen->Release();
-  return result;
-}
-
-HRESULT WithBackBuffer(Context& c, HRESULT (*call)(Context&, IDirect3DSurface9* backBuffer)) {
-  IDirect3DSurface9* backBuffer = nullptr;
-  EXPECT_EQ(c.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
-  const HRESULT result = call(c, backBuffer);
-  backBuffer->Release();
-  return result;
-}
 
 HRESULT ReadBackInto(Context& c, IDirect3DSurface9* offscreen) {
   IDirect3DSurface9* target = nullptr;
@@ -81,17 +17,9 @@ HRESULT ReadBackInto(Context& c, IDirect3DSurface9* offscreen) {
   return result;
 }
 
-struct BadCall {
-  std::string name;
-  HRESULT (*call)(Context&);
-  void (*prepare)(Context&) = nullptr;  // runs before the picture of what must not change is taken
-};
-
 HRESULT DrawOneLine(Context& c) {
   return InScene(c, [](Context& d) { return d.device->DrawPrimitive(D3DPT_LINELIST, 0, 1); });
 }
-
-void PrintTo(const BadCall& badCall, std::ostream* out) { *out << badCall.name; }
 
 const RECT WholeTarget{0, 0, TargetWidth, TargetHeight};
 
@@ -459,78 +387,8 @@ std::vector<BadCall> BadCalls() {
   };
 }
 
-// What a bad call must leave as it found it.
-struct Snapshot {
-  std::vector<std::uint32_t> pixels;
-  DWORD fvf;
-  D3DVIEWPORT9 viewport;
-  std::vector<DWORD> states;  // every state that can be read, by number
-  RECT scissor;
-  D3DMATRIX world;
-  std::size_t presentations;
-  int liveBuffers;
-  int liveSurfaces;
-  int liveDevices;
-
-  bool operator==(const Snapshot& other) const {
-    return pixels == other.pixels && fvf == other.fvf && std::memcmp(&viewport, &other.viewport, sizeof viewport) == 0 &&
-           states == other.states && std::memcmp(&scissor, &other.scissor, sizeof scissor) == 0 &&
-           std::memcmp(&world, &other.world, sizeof world) == 0 &&
-           presentations == other.presentations && liveBuffers == other.liveBuffers &&
-           liveSurfaces == other.liveSurfaces && liveDevices == other.liveDevices;
-  }
-};
-
-class ValidationTest : public DeviceTest, public ::testing::WithParamInterface<BadCall> {
- protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    buffer = Upload({AtPixel(2, 2), AtPixel(10, 2)});
-    ASSERT_NE(buffer, nullptr);
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(device->SetFVF(TestVertexFormat), D3D_OK);
-    ASSERT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(TestVertex)), D3D_OK);
-  }
-
-  void TearDown() override {
-    if (buffer != nullptr) buffer->Release();
-    DeviceTest::TearDown();
-  }
-
-  Snapshot Take() {
-    Snapshot snapshot{ReadBack(), 0, {}, {}, {}, {}, fake_bridge::Presentations().size(),
-                      layer_testing::LiveObjects(ObjectKind::VertexBuffer),
-                      layer_testing::LiveObjects(ObjectKind::Surface),
-                      layer_testing::LiveObjects(ObjectKind::Device)};
-    EXPECT_EQ(device->GetFVF(&snapshot.fvf), D3D_OK);
-    EXPECT_EQ(device->GetViewport(&snapshot.viewport), D3D_OK);
-    for (int state = 0; state < 256; ++state) {
-      DWORD value = 0;
-      if (device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(state), &value) == D3D_OK) {
-        snapshot.states.push_back(value);
-      }
-    }
-    EXPECT_EQ(device->GetScissorRect(&snapshot.scissor), D3D_OK);
-    EXPECT_EQ(device->GetTransform(D3DTS_WORLD, &snapshot.world), D3D_OK);
-    return snapshot;
-  }
-
-  IDirect3DVertexBuffer9* buffer = nullptr;
-};
-
-TEST_P(ValidationTest, IsRefusedAndChangesNothing) {
-  Context context{direct3D, device, buffer, window};
-  if (GetParam().prepare != nullptr) GetParam().prepare(context);
-  const Snapshot before = Take();
-  testing::internal::CaptureStderr();
-  const HRESULT result = GetParam().call(context);
-  const std::string written = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(result, D3DERR_INVALIDCALL);
-  EXPECT_EQ(written, "");
-  EXPECT_TRUE(Take() == before) << "the call changed what it refused to do";
-}
-
-INSTANTIATE_TEST_SUITE_P(Calls, ValidationTest, ::testing::ValuesIn(BadCalls()),
-                         [](const ::testing::TestParamInfo<BadCall>& param_info) { return param_info.param.name; });
-
 }  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Calls, ValidationTest, ::testing::ValuesIn(BadCalls()), NameOf);
+
+}  // namespace refused_calls
