@@ -11,21 +11,14 @@ namespace d3d9_layer {
 
 namespace {
 
-constexpr int RowShift = 42;
-
-// The tile of a logged pixel, from its offset. The row is the offset's quotient by the pitch p, taken as
-// offset · M >> 42 with M = ⌈2^42 / p⌉ = (2^42 + e) / p, 0 ≤ e < p: the product exceeds 2^42 · offset / p
-// by offset · e / p, less than 1/p while offset · e < 2^42, which offsets below 2^28 and pitches up to
-// 2^14 keep. So no multiple of 1/p lies in between, and the whole parts agree. Where the row starts, and
-// its first tile, come from a table: one multiplication a pixel, not three.
+// The tile of a logged pixel, from its offset in the back buffer (rows `width` pixels apart).
 struct TileFinder {
-  std::uint64_t rowMultiplier;
-  const ChangedTiles::RowStart* rows;
+  std::uint32_t width;
   std::size_t tilesWide;
 
   std::size_t operator()(std::uint32_t entry) const {
-    const ChangedTiles::RowStart& row = rows[entry * rowMultiplier >> RowShift];
-    return row.tile + (entry - row.offset) / ChangedTiles::TileSide;
+    const std::uint32_t row = entry / width;
+    return row / ChangedTiles::TileSide * tilesWide + (entry - row * width) / ChangedTiles::TileSide;
   }
 
   // Calls mark(tile) for every tile that a run's pixels lie in, without walking the run: band by band of
@@ -36,8 +29,8 @@ struct TileFinder {
   void ForEachTileOf(const LoggedRun& logged, Mark&& mark) const {
     constexpr std::uint64_t Side = ChangedTiles::TileSide;
     const auto first = static_cast<std::uint32_t>(logged.run.offset);
-    const std::uint64_t row = first * rowMultiplier >> RowShift;
-    const std::uint64_t column = first - rows[row].offset;
+    const std::uint64_t row = first / width;
+    const std::uint64_t column = first - row * width;
     const bool yMajor = logged.course.yMajor;
     const std::uint64_t major = yMajor ? row : column;
     const std::uint64_t minor = yMajor ? column : row;
@@ -82,18 +75,13 @@ std::uint32_t NextBit(const std::uint64_t* words, std::uint32_t from, std::uint3
 ChangedTiles::ChangedTiles(std::uint32_t width, std::uint32_t height)
     : width_(width),
       height_(height),
-      rowMultiplier_(width > 0 ? ((std::uint64_t{1} << RowShift) + width - 1) / width : 0),
-      rows_(height),
       tilesWide_((width + TileSide - 1) / TileSide),
       tilesHigh_((height + TileSide - 1) / TileSide),
       tiles_(static_cast<std::size_t>(tilesWide_) * tilesHigh_, 0),
       tileWords_((tilesWide_ + 63) / 64),
       tileBits_(tileWords_ * tilesHigh_, 0) {
-  // As large as the device makes a back buffer, and as far as the row of an offset comes out exact.
+  // As large as the device makes a back buffer: every offset fits the log's 28 bits (lit_log.h).
   assert(width <= 16384 && height <= 16384);
-  for (std::uint32_t row = 0; row < height; ++row) {
-    rows_[row] = RowStart{row * width, row / TileSide * tilesWide_};
-  }
 }
 
 void ChangedTiles::MarkRect(long left, long top, long right, long bottom) {
@@ -111,7 +99,7 @@ void ChangedTiles::MarkLogged(const std::uint32_t* first, const std::uint32_t* l
   // In locals: a store into the tiles may alias the members, and the compiler would read every one of
   // them again after each one, a stall per pixel.
   std::uint8_t* const tiles = tiles_.data();
-  const TileFinder tileOf{rowMultiplier_, rows_.data(), tilesWide_};
+  const TileFinder tileOf{width_, tilesWide_};
   const auto mark = [tiles](std::size_t tile) { tiles[tile] = 1; };
   ForEachLogged(
       first, last, [&](std::uint32_t lit) { mark(tileOf(lit)); },

@@ -14,12 +14,6 @@ class ChangedTiles {
  public:
   static constexpr std::uint32_t TileSide = 8;
 
-  // Where a row of the back buffer starts, as an offset, and the index of its first tile.
-  struct RowStart {
-    std::uint32_t offset;
-    std::uint32_t tile;
-  };
-
   // For a back buffer of this size, all of which may differ: nothing was presented yet.
   ChangedTiles(std::uint32_t width, std::uint32_t height);
 
@@ -46,9 +40,6 @@ class ChangedTiles {
  private:
   std::uint32_t width_;
   std::uint32_t height_;
-  // ⌈2^42 / width⌉: the row of a logged offset is offset · rowMultiplier_ >> 42 (changed_tiles.cpp).
-  std::uint64_t rowMultiplier_;
-  std::vector<RowStart> rows_;  // one for each row
   bool all_ = true;
   std::size_t linesMarked_ = 0;  // of the log's entries, those marked already or drawn before the last frame
   // Row by row, a byte a tile, 1 or 0 (a plain store for each pixel marked). For finding their runs,
