@@ -172,6 +172,25 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('after its canvas\'s context is lost and given back, shows the whole frame again', async () => {
+    const { page, problems } = await openPage(session, 800, 600);
+    await awaitPresented(page, 10);
+    // A lost context leaves the canvas blank, and the browser says so with these two events. Here the
+    // harness paints it over in a colour the program never draws and sends them, in one task between two
+    // of the program's frames: any part the next frame leaves out shows.
+    await page.evaluate(() => {
+      const host = Module.brevandilHost;
+      host.canvas.dispatchEvent(new Event('contextlost'));
+      host.context.fillStyle = '#f0f';
+      host.context.fillRect(0, 0, host.canvas.width, host.canvas.height);
+      host.canvas.dispatchEvent(new Event('contextrestored'));
+    });
+    await awaitPresented(page, (await presented(page)) + 2);
+    await assertShowsProgramFrame(page, 'with its context given back');
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
   test('runs 10,000 frames with WebAssembly memory and the JavaScript heap flat, and nothing on the console', async () => {
     const { page, problems } = await openPage(session, 800, 600);
     const cdp = await page.createCDPSession();
