@@ -140,11 +140,16 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
   const POINT originBefore = ClientOrigin(window);
   const int clientWidthBefore = window->clientWidth;
   const int clientHeightBefore = window->clientHeight;
-  if ((flags & SWP_NOMOVE) != 0) outer = Moved(outer, before.left - outer.left, before.top - outer.top);
-  if ((flags & SWP_NOSIZE) != 0) {
-    outer.right = outer.left + (before.right - before.left);
-    outer.bottom = outer.top + (before.bottom - before.top);
-  }
+  // The place or the size that the flags leave out stays as it was.
+  const auto keepLeftOut = [&before](RECT rect, UINT with) {
+    if ((with & SWP_NOMOVE) != 0) rect = Moved(rect, before.left - rect.left, before.top - rect.top);
+    if ((with & SWP_NOSIZE) != 0) {
+      rect.right = rect.left + (before.right - before.left);
+      rect.bottom = rect.top + (before.bottom - before.top);
+    }
+    return rect;
+  };
+  outer = keepLeftOut(outer, flags);
   WINDOWPOS position = {hwnd,    nullptr, static_cast<int>(outer.left), static_cast<int>(outer.top),
                         static_cast<int>(outer.right - outer.left), static_cast<int>(outer.bottom - outer.top),
                         flags};
@@ -156,12 +161,8 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
   }
   // The answer is taken, within what the flags let change.
   flags = (position.flags & ~(SWP_SHOWWINDOW | SWP_HIDEWINDOW)) | (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW));
-  outer = RECT{Held(position.x), Held(position.y), Reach(position.x, position.cx), Reach(position.y, position.cy)};
-  if ((flags & SWP_NOMOVE) != 0) outer = Moved(outer, before.left - outer.left, before.top - outer.top);
-  if ((flags & SWP_NOSIZE) != 0) {
-    outer.right = outer.left + (before.right - before.left);
-    outer.bottom = outer.top + (before.bottom - before.top);
-  }
+  outer = keepLeftOut(RECT{Held(position.x), Held(position.y), Reach(position.x, position.cx), Reach(position.y, position.cy)},
+                      flags);
   if ((flags & (SWP_NOSIZE | SWP_FRAMECHANGED)) != SWP_NOSIZE) {
     NCCALCSIZE_PARAMS sizes = {{outer, before, clientBefore}, &position};
     SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
@@ -280,10 +281,9 @@ void TellPlacement(HWND hwnd, bool always) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr || window->destroying) return;
   const bool minimized = window->placement == Placement::Minimized;
-  const bool sized = always || !window->placementTold || static_cast<int>(window->placement) != window->toldKind ||
-                     window->clientWidth != window->toldWidth || window->clientHeight != window->toldHeight;
-  const bool moved = always || !window->placementTold || static_cast<int>(window->placement) != window->toldKind ||
-                     (!minimized && (window->clientX != window->toldX || window->clientY != window->toldY));
+  const bool anew = always || !window->placementTold || static_cast<int>(window->placement) != window->toldKind;
+  const bool sized = anew || window->clientWidth != window->toldWidth || window->clientHeight != window->toldHeight;
+  const bool moved = anew || (!minimized && (window->clientX != window->toldX || window->clientY != window->toldY));
   if (!sized && !moved) {
     if (window->placement == Placement::Restored) window->normalRect = OuterRect(window);
     return;
