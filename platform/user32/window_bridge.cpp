@@ -24,10 +24,9 @@ bool IsFrame(const FrameView& pixels) {
 bool ClientSize(HWND hwnd, int* width, int* height) {
   const window_host::CommonRecord* window = window_host::LookUp(hwnd);
   if (window == nullptr || width == nullptr || height == nullptr) return false;
-  // A minimised window has no client area to show a frame in.
-  const bool minimized = window->placement == window_host::Placement::Minimized;
-  *width = minimized ? 0 : window->clientWidth;
-  *height = minimized ? 0 : window->clientHeight;
+  const RECT client = window->ClientRect();
+  *width = client.right;
+  *height = client.bottom;
   return true;
 }
 

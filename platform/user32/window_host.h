@@ -60,6 +60,11 @@ struct CommonRecord {
   int toldHeight = 0;
   int toldX = 0;
   int toldY = 0;
+
+  // The client rectangle as GetClientRect and WM_SIZE tell it: empty while minimised.
+  RECT ClientRect() const {
+    return placement == Placement::Minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, clientWidth, clientHeight};
+  }
 };
 
 // The table of live windows, which each host fills with records of its own kind.

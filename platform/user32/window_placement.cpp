@@ -81,10 +81,11 @@ void TellMoveAndSize(HWND hwnd, UINT flags) {
     if (window == nullptr) return;
   }
   if ((flags & SWP_NOSIZE) == 0) {
-    const bool minimized = window->placement == Placement::Minimized;
-    const int kind = minimized ? SIZE_MINIMIZED : window->placement == Placement::Maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(kind),
-                 MAKELPARAM(minimized ? 0 : window->clientWidth, minimized ? 0 : window->clientHeight));
+    const int kind = window->placement == Placement::Minimized   ? SIZE_MINIMIZED
+                     : window->placement == Placement::Maximized ? SIZE_MAXIMIZED
+                                                                 : SIZE_RESTORED;
+    const RECT client = window->ClientRect();
+    SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(kind), MAKELPARAM(client.right, client.bottom));
   }
 }
 
@@ -355,10 +356,10 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
-      PlaceAs(hWnd, window->placement == Placement::Restored ? Placement::Restored : RestoredFrom(window), true);
+      PlaceAs(hWnd, RestoredFrom(window), true);
       break;
     case SW_SHOWNOACTIVATE:  // as SW_SHOWNORMAL, without activating: a minimised window comes back
-      PlaceAs(hWnd, window->placement == Placement::Restored ? Placement::Restored : RestoredFrom(window), false);
+      PlaceAs(hWnd, RestoredFrom(window), false);
       break;
     case SW_SHOWNA:  // shown as it is, without activating
       PlaceAs(hWnd, window->placement, false);
@@ -376,8 +377,7 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
     SetLastError(window == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const bool minimized = window->placement == Placement::Minimized;
-  *lpRect = RECT{0, 0, minimized ? 0 : window->clientWidth, minimized ? 0 : window->clientHeight};
+  *lpRect = window->ClientRect();
   return TRUE;
 }
 
