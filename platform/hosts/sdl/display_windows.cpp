@@ -17,7 +17,6 @@ namespace user32_layer {
 
 namespace {
 
-
 // The frame that the window manager last drew around a captioned window: the best guess for the next one
 // before it is shown and decorated.
 FrameExtents LastCaptionFrame;
@@ -40,6 +39,11 @@ Uint32 SdlFlagsFor(DWORD style) {
   if ((style & WS_THICKFRAME) != 0) flags |= SDL_WINDOW_RESIZABLE;
   if (IsBorderless(style)) flags |= SDL_WINDOW_BORDERLESS;
   return flags;
+}
+
+void FailCreation(const char* what) {
+  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
+  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 void ReadClientPlacement(WindowRecord* window) {
@@ -90,16 +94,6 @@ void FitToRequestedOuter(WindowRecord* window) {
   if (!IsBorderless(window->style) && framed) LastCaptionFrame = f;
 }
 
-namespace {
-
-void FailCreation(const char* what) {
-  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
-  SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-}
-
-
-}  // namespace
-
 WindowRecord* LookUpWindow(HWND hwnd) { return static_cast<WindowRecord*>(window_host::LookUp(hwnd)); }
 
 WindowRecord* LookUpWindowBySdlId(Uint32 id) {
@@ -127,7 +121,6 @@ void ReleaseDisplayResources(WindowRecord* window) {
 }
 
 }  // namespace user32_layer
-
 
 namespace window_host {
 
