@@ -86,7 +86,7 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_SETTEXT:
       // A number below 64 KiB is no string: the text stays as it is.
-      if (lParam != 0 && !layer_pointers::Usable(lParam)) return FALSE;
+      if (!layer_pointers::UsableOrNull(lParam)) return FALSE;
       window->title = TextAt(reinterpret_cast<LPCWSTR>(lParam));
       window_host::ShowTitle(window);
       return TRUE;
