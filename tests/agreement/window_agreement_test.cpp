@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/windows_api.h"
+#include "tools/draw_window/draw_window.h"
 
 namespace {
 
@@ -199,20 +200,6 @@ std::string Describe(const std::vector<Heard>& heard) {
   return ::testing::AssertionSuccess();
 }
 
-void RegisterOnce() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = Procedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_MENU + 1));
-  windowClass.lpszClassName = ClassName;
-  registered = RegisterClassExW(&windowClass) != 0;
-}
-
 HWND CreateOverlapped() {
   return CreateWindowExW(0, ClassName, L"Brevandil window agreement", WS_OVERLAPPEDWINDOW, OuterX, OuterY, OuterWidth,
                          OuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -255,7 +242,7 @@ std::string Show(const RECT& r) {
 class WindowAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterOnce();
+    ASSERT_TRUE(RegisterDrawClass(ClassName, Procedure, GetModuleHandleW(nullptr)));
     Log.clear();
     Recording = false;
     AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
