@@ -14,13 +14,12 @@
 
 #include "platform/windows_api.h"
 #include "scene/line_vertex.h"
+#include "tests/agreement/agreement_window.h"
 #include "tests/devices/windowed_device.h"
-#include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
 namespace {
 
-constexpr wchar_t TestClassName[] = L"BrevandilDeviceAgreementTest";
 // The back buffer's size, asked for outright so that no window frame changes it.
 constexpr UINT TargetWidth = 64;
 constexpr UINT TargetHeight = 48;
@@ -60,18 +59,8 @@ PixelSet Block(UINT left, UINT top, UINT right, UINT bottom) {
 class DeviceAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    DrawWindowRequest request;
-    request.className = TestClassName;
-    request.title = L"Brevandil device agreement test";
-    request.style = WS_OVERLAPPEDWINDOW;
-    request.x = 40;
-    request.y = 40;
-    request.width = 240;
-    request.height = 180;
-    request.show = true;
-    std::string error;
-    window_ = OpenDrawWindow(request, &error);
-    ASSERT_NE(window_, nullptr) << error;
+    window_ = OpenAgreementWindow(L"Brevandil device agreement test", true);
+    ASSERT_NE(window_, nullptr);
     D3DPRESENT_PARAMETERS parameters = WindowedParameters(window_, TargetWidth, TargetHeight);
     ASSERT_TRUE(made_.OpenUnlit(window_, &parameters));
     device_ = made_.device;

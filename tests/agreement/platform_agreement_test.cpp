@@ -11,10 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <string>
-
 #include "platform/windows_api.h"
 #include "scene/line_vertex.h"
+#include "tests/agreement/agreement_window.h"
 #include "tests/devices/windowed_device.h"
 #include "tests/pictures/failed_pictures.h"
 #include "tools/draw_window/draw_window.h"
@@ -22,9 +21,6 @@
 
 namespace {
 
-constexpr wchar_t TestClassName[] = L"BrevandilAgreementTest";
-constexpr int OuterWidth = 240;
-constexpr int OuterHeight = 180;
 
 // Drains what the window was sent, so that a change of placement has been carried out.
 void Pump() { DrainDrawMessages(); }
@@ -36,17 +32,8 @@ int Channel(std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> 
 class PlatformAgreement : public ::testing::Test {
  protected:
   void SetUp() override {
-    DrawWindowRequest request;
-    request.className = TestClassName;
-    request.title = L"Brevandil agreement test";
-    request.style = WS_OVERLAPPEDWINDOW;
-    request.x = 40;
-    request.y = 40;
-    request.width = OuterWidth;
-    request.height = OuterHeight;
-    std::string error;
-    window_ = OpenDrawWindow(request, &error);
-    ASSERT_NE(window_, nullptr) << error;
+    window_ = OpenAgreementWindow(L"Brevandil agreement test", false);
+    ASSERT_NE(window_, nullptr);
   }
 
   void TearDown() override {

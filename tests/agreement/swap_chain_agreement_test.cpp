@@ -9,30 +9,14 @@
 #include <string>
 
 #include "platform/windows_api.h"
+#include "tests/agreement/agreement_window.h"
 #include "tests/devices/windowed_device.h"
-#include "tools/draw_window/draw_window.h"
 #include "tools/readback/frame_readback.h"
 
 namespace {
 
-constexpr wchar_t TestClassName[] = L"BrevandilSwapChainAgreementTest";
 constexpr UINT TargetWidth = 32;
 constexpr UINT TargetHeight = 24;
-
-HWND OpenWindow() {
-  DrawWindowRequest request;
-  request.className = TestClassName;
-  request.title = L"Brevandil swap chain agreement test";
-  request.x = 60;
-  request.y = 60;
-  request.width = 160;
-  request.height = 120;
-  request.show = true;
-  std::string error;
-  HWND window = OpenDrawWindow(request, &error);
-  EXPECT_NE(window, nullptr) << error;
-  return window;
-}
 
 struct ChainCase {
   const char* name;
@@ -43,7 +27,7 @@ struct ChainCase {
 class SwapChains : public ::testing::TestWithParam<ChainCase> {
  protected:
   void SetUp() override {
-    window_ = OpenWindow();
+    window_ = OpenAgreementWindow(L"Brevandil swap chain agreement test", true);
     ASSERT_NE(window_, nullptr);
   }
   void TearDown() override {
