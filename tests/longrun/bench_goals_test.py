@@ -3,9 +3,13 @@
 missed at each kind of limit, the figures and ratios that are shown but not judged, and goals whose figures
 are missing or zero counted as missed, with the count of goals fixed and the exit status 1."""
 import argparse
+import os
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from case_table import run_cases  # noqa: E402
 
 # A full set, as a bench run prints it (only the figures the goals read).
 FULL = {
@@ -79,8 +83,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--goals", required=True)
     arguments = parser.parse_args()
-    failures = 0
-    for name, figures, expected, absent, status in CASES:
+
+    def judge(case):
+        _, figures, expected, absent, status = case
         with tempfile.NamedTemporaryFile("w", suffix=".txt") as file:
             file.write("".join(f"{key}={value}\n" for key, value in figures.items()))
             file.flush()
@@ -90,12 +95,11 @@ def main():
         missing = [line for line in expected if line not in lines]
         present = [line for line in lines if any(prefix in line for prefix in absent)]
         if missing or present or judged.returncode != status:
-            failures += 1
-            print(f"FAILED {name}: missing {missing}, not expected {present}, exit {judged.returncode} (not {status});"
-                  " got:\n  " + "\n  ".join(lines))
-        else:
-            print(f"ok {name}")
-    return 1 if failures else 0
+            return False, (f"missing {missing}, not expected {present}, exit {judged.returncode} (not {status});"
+                           " got:\n  " + "\n  ".join(lines))
+        return True, ""
+
+    return run_cases(CASES, judge)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from case_table import run_cases  # noqa: E402
+
 LINUX_BENCH = """#!/bin/sh
 case "$1" in
   --loop) echo loop_fps_linux_beside_wine_800x600=3500 ;;
@@ -46,7 +49,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--script", required=True)
     arguments = parser.parse_args()
-    failures = 0
     with tempfile.TemporaryDirectory() as folder:
         executable(os.path.join(folder, "wine"), FAKE_WINE)
         executable(os.path.join(folder, "bench"), LINUX_BENCH)
@@ -57,17 +59,18 @@ def main():
                        WINEPREFIX=os.path.join(folder, "prefix"), DISPLAY=":999", BREVANDIL_WINE_HOME=folder,
                        BREVANDIL_WINE_EXIT_REPORTER=reporter, BREVANDIL_WINE_SESSION_DIR=folder,
                        BREVANDIL_X_SERVER_PID=str(os.getpid()))
-        for name, fails, must_fail, figures in CASES:
+
+        def judge(case):
+            _, fails, must_fail, figures = case
             run = subprocess.run([arguments.script, os.path.join(folder, "bench"), "bench.exe", "1"],
                                  env=dict(session, FAKE_WINE_FAILS=fails), capture_output=True, text=True,
                                  timeout=60, check=False)
             lines = run.stdout.splitlines()
             if (run.returncode != 0) != must_fail or lines != figures:
-                failures += 1
-                print(f"FAILED {name}: exit {run.returncode}, output {lines}, errors {run.stderr!r}")
-            else:
-                print(f"ok {name}")
-    return 1 if failures else 0
+                return False, f"exit {run.returncode}, output {lines}, errors {run.stderr!r}"
+            return True, ""
+
+        return run_cases(CASES, judge)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ import sys
 import time
 
 import program_checks as checks
+from case_table import run_cases
 
 SLOW_S = 2.0
 HANG_S = 6.0
@@ -18,25 +19,23 @@ CASES = [
 ]
 
 
+def judge(case):
+    _, command, expected, says = case
+    asked = time.monotonic()
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
+    try:
+        outcome = checks.wait_for_close(process, asked, SLOW_S, hang_s=HANG_S)
+    except checks.Failure as failure:
+        outcome = failure
+    finally:
+        process.kill()
+        process.wait()
+    held = (isinstance(outcome, checks.Failure) and says in str(outcome)) if says else outcome == expected
+    return held, str(outcome) if held else f"got {outcome!r}"
+
+
 def main():
-    failures = 0
-    for name, command, expected, says in CASES:
-        asked = time.monotonic()
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
-        try:
-            outcome = checks.wait_for_close(process, asked, SLOW_S, hang_s=HANG_S)
-        except checks.Failure as failure:
-            outcome = failure
-        finally:
-            process.kill()
-            process.wait()
-        held = (isinstance(outcome, checks.Failure) and says in str(outcome)) if says else outcome == expected
-        if not held:
-            failures += 1
-            print(f"FAILED {name}: got {outcome!r}")
-        else:
-            print(f"ok {name}: {outcome}")
-    return 1 if failures else 0
+    return run_cases(CASES, judge)
 
 
 if __name__ == "__main__":

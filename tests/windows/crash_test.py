@@ -6,9 +6,13 @@ says. Each kind of crash of crash_fixture.exe is run, bounded well below the tes
 Usage: crash_test.py --wine-run scripts/wine-run.sh --fixture crash_fixture.exe
 """
 import argparse
+import os
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from case_table import run_cases  # noqa: E402
 
 # A crash that waits on its dialog runs into this; one that ends at once takes a second or two.
 CRASH_LIMIT_S = 60
@@ -21,24 +25,22 @@ def main():
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--fixture", required=True)
     arguments = parser.parse_args()
-    failures = 0
-    for kind, code in CASES:
+
+    def judge(case):
+        kind, code = case
         started = time.monotonic()
         try:
             run = subprocess.run([arguments.wine_run, arguments.fixture, kind], stdin=subprocess.DEVNULL,
                                  capture_output=True, text=True, timeout=CRASH_LIMIT_S)
         except subprocess.TimeoutExpired:
-            failures += 1
-            print(f"FAILED {kind}: still running after {CRASH_LIMIT_S} s (a crash dialog waiting?)")
-            continue
+            return False, f"still running after {CRASH_LIMIT_S} s (a crash dialog waiting?)"
         took = time.monotonic() - started
         said = run.stdout + run.stderr
         if run.returncode == 0 or code.lower() not in said.lower():
-            failures += 1
-            print(f"FAILED {kind}: exit {run.returncode} after {took:.1f} s, without {code} in: {said!r}")
-        else:
-            print(f"ok {kind}: exit {run.returncode} after {took:.1f} s, {code} said")
-    return 1 if failures else 0
+            return False, f"exit {run.returncode} after {took:.1f} s, without {code} in: {said!r}"
+        return True, f"exit {run.returncode} after {took:.1f} s, {code} said"
+
+    return run_cases(CASES, judge)
 
 
 if __name__ == "__main__":
