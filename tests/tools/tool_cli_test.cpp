@@ -2,12 +2,11 @@
 // every failure, and output that cannot be written is a failure, not a success.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/capture/capture_test_support.h"
 #include "tests/tools/tool_process.h"
 
 namespace {
@@ -26,22 +25,8 @@ void ExpectOneLineFrom(const Tool& tool, const ToolResult& run) {
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "exactly one line: " << run.err;
 }
 
-// The capture tool writes into a scratch folder that each case gets afresh, and needs no display.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    static int count = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("brevandil-tool-cli-" + std::to_string(getpid()) + "-" + std::to_string(count++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-};
-
+// The capture tool writes into a scratch folder that each case gets afresh (ScratchDir), and needs no
+// display.
 ToolRun Headless(std::vector<std::string> args) {
   ToolRun run;
   run.args = std::move(args);
@@ -64,8 +49,8 @@ class OneRuleForBothTools : public ::testing::TestWithParam<SharedRule> {};
 
 TEST_P(OneRuleForBothTools, TheyAgree) {
   const SharedRule& c = GetParam();
-  Scratch scratch;
-  const std::string out = (scratch.dir / "f.png").string();
+  ScratchDir scratch;
+  const std::string out = scratch.File("f.png");
   std::vector<std::string> captureArgs = c.shape;
   captureArgs.insert(captureArgs.end(), {"--out", out});
   const ToolResult captured = RunTool(Capture.path, Headless(captureArgs));
@@ -83,7 +68,7 @@ TEST_P(OneRuleForBothTools, TheyAgree) {
     EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
-  EXPECT_TRUE(std::filesystem::is_empty(scratch.dir));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,10 +171,10 @@ class ControlCharacters : public ::testing::TestWithParam<HostileArgument> {};
 
 TEST_P(ControlCharacters, AreEscapedInTheOneLine) {
   const HostileArgument& c = GetParam();
-  Scratch scratch;
+  ScratchDir scratch;
   std::vector<std::string> args;
   for (std::string arg : c.args) {
-    if (arg == "{out}") arg = (scratch.dir / "f.png").string();
+    if (arg == "{out}") arg = scratch.File("f.png");
     args.push_back(arg);
   }
   const ToolResult result = RunTool(c.tool->path, Headless(args));
@@ -201,7 +186,7 @@ TEST_P(ControlCharacters, AreEscapedInTheOneLine) {
   }
   EXPECT_NE(result.err.find(c.shown), std::string::npos) << result.err;
   EXPECT_EQ(result.out, "");
-  EXPECT_TRUE(std::filesystem::is_empty(scratch.dir));
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
