@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench|windows|package|web
+# Usage: scripts/install-deps.sh run|test|bench|windows|package|web|mutants
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows package web
-make                        run test bench windows package web
-g++                         run test bench windows package
-pkg-config                  run test bench windows package
-libsdl2-dev                 run test bench windows package
-libx11-dev                  run test bench windows package
-libwayland-dev              run test bench windows package
+cmake                       run test bench windows package web mutants
+make                        run test bench windows package web mutants
+g++                         run test bench windows package mutants
+pkg-config                  run test bench windows package mutants
+libsdl2-dev                 run test bench windows package mutants
+libx11-dev                  run test bench windows package mutants
+libwayland-dev              run test bench windows package mutants
 libdecor-0-plugin-1-cairo   run test bench package
-libpng-dev                  run test bench windows package
-libgif-dev                  run test bench windows package
-libstb-dev                  run test bench windows package
-help2man                    run test bench package
-libgtest-dev                test bench package
-googletest                  test bench windows package
-python3                     test bench windows package
+libpng-dev                  run test bench windows package mutants
+libgif-dev                  run test bench windows package mutants
+libstb-dev                  run test bench windows package mutants
+help2man                    run test bench package mutants
+libgtest-dev                test bench package mutants
+googletest                  test bench windows package mutants
+python3                     test bench windows package mutants
 xvfb                        test bench windows
 gdb                         test bench windows
 xauth                       test bench
@@ -59,7 +59,7 @@ chromium                    bench web
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench|windows|package|web}
+target=${1:?usage: install-deps.sh run|test|bench|windows|package|web|mutants}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 
