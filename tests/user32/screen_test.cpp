@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/user32/user32_testing.h"
 #include "tests/devices/windowed_device.h"
 #include "tests/user32/fake_screen.h"
 #include "tests/user32/recording_window.h"
