@@ -68,8 +68,9 @@ provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
   awk -F'|' '$1 == "install ok installed" { n = split($2, p, /, */); for (i = 1; i <= n; i++) { split(p[i], w, " "); print w[1] } }')
 missing=()
 for package in $wanted; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || grep -qxF "$package" <<<"$provided" || missing+=("$package")
+  # One status line per architecture the package is installed for (amd64 and i386, with Wine).
+  status=$(dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null || true)
+  grep -qx "install ok installed" <<<"$status" || grep -qxF "$package" <<<"$provided" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -80,4 +81,6 @@ else
 fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt on the machine may hold the lock for a while: wait for it rather than fail.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+  "${missing[@]}"
