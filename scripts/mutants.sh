@@ -9,7 +9,7 @@
 # Usage: scripts/mutants.sh [PATTERN]   (only the lines whose file or text holds PATTERN)
 # The number of build jobs is MUTANT_JOBS (4 unless set).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 root=$PWD
 work=$root/build/mutants
 tree=$work/tree
@@ -106,11 +106,11 @@ field() { awk -v n="$2" 'BEGIN { FS = " @@ " } { gsub(/^ +| +$/, "", $n); print 
 logs=$work/logs
 rm -rf "$logs"
 mkdir -p "$logs"
-all_targets=$(for line in "${lines[@]}"; do field "$line" 4; done | tr ' ' '\n' | sort -u | tr '\n' ' ')
+read -ra all_targets <<<"$(for line in "${lines[@]}"; do field "$line" 4; done | tr ' ' '\n' | sort -u | tr '\n' ' ')"
 all_tests=$(for line in "${lines[@]}"; do field "$line" 5; done | paste -sd '|')
 
-echo "mutants: building $all_targets in $build"
-if ! (cd "$tree" && cmake --preset linux && cmake --build "$build" -j "$jobs" --target $all_targets) >"$logs/build.log" 2>&1; then
+echo "mutants: building ${all_targets[*]} in $build"
+if ! (cd "$tree" && cmake --preset linux && cmake --build "$build" -j "$jobs" --target "${all_targets[@]}") >"$logs/build.log" 2>&1; then
   echo "mutants: the tree as it is does not build ($logs/build.log)"
   tail -n 40 "$logs/build.log"
   exit 1
@@ -126,7 +126,8 @@ problems=0 survived=0 caught=0 index=0
 for line in "${lines[@]}"; do
   index=$((index + 1))
   file=$(field "$line" 1) text=$(field "$line" 2) replacement=$(field "$line" 3)
-  targets=$(field "$line" 4) tests=$(field "$line" 5)
+  read -ra targets <<<"$(field "$line" 4)"
+  tests=$(field "$line" 5)
   log=$logs/$index.log
   what="$index. $file: '$text'"
   if ! count=$(ctest --test-dir "$build" -N -R "$tests" | sed -n 's/^Total Tests: //p') || [ "${count:-0}" -eq 0 ]; then
@@ -140,7 +141,7 @@ for line in "${lines[@]}"; do
     continue
   fi
   began=$(date +%s)
-  if ! cmake --build "$build" -j "$jobs" --target $targets >"$log" 2>&1; then
+  if ! cmake --build "$build" -j "$jobs" --target "${targets[@]}" >"$log" 2>&1; then
     echo "NO BUILD $what: the fault does not build ($log)"
     problems=$((problems + 1))
   elif ctest --test-dir "$build" -R "$tests" -j 2 --timeout 300 >>"$log" 2>&1; then
