@@ -1,5 +1,5 @@
 # A thin front over the CMake presets; scripts/ does the work.
-.PHONY: run test bench package web run-windows
+.PHONY: run test bench package web run-windows mutants
 
 run:
 	@scripts/install-deps.sh run
@@ -20,6 +20,11 @@ package:
 web:
 	@scripts/install-deps.sh web
 	@scripts/web.sh
+
+# Deliberate faults that the tests must each catch (docs/testing.md); slow, so not part of `make test`.
+mutants:
+	@scripts/install-deps.sh mutants
+	@scripts/mutants.sh
 
 # The Windows zip's brevandil.exe under Wine on your display (docs/windows.md).
 run-windows:

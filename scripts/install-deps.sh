@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench|windows|package|web
+# Usage: scripts/install-deps.sh run|test|bench|windows|package|web|mutants
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows package web
-make                        run test bench windows package web
-g++                         run test bench windows package
-pkg-config                  run test bench windows package
-libsdl2-dev                 run test bench windows package
-libx11-dev                  run test bench windows package
-libwayland-dev              run test bench windows package
+cmake                       run test bench windows package web mutants
+make                        run test bench windows package web mutants
+g++                         run test bench windows package mutants
+pkg-config                  run test bench windows package mutants
+libsdl2-dev                 run test bench windows package mutants
+libx11-dev                  run test bench windows package mutants
+libwayland-dev              run test bench windows package mutants
 libdecor-0-plugin-1-cairo   run test bench package
-libpng-dev                  run test bench windows package
-libgif-dev                  run test bench windows package
-libstb-dev                  run test bench windows package
-help2man                    run test bench package
-libgtest-dev                test bench package
-googletest                  test bench windows package
-python3                     test bench windows package
+libpng-dev                  run test bench windows package mutants
+libgif-dev                  run test bench windows package mutants
+libstb-dev                  run test bench windows package mutants
+help2man                    run test bench package mutants
+libgtest-dev                test bench package mutants
+googletest                  test bench windows package mutants
+python3                     test bench windows package mutants
 xvfb                        test bench windows
 gdb                         test bench windows
 xauth                       test bench
@@ -59,7 +59,7 @@ chromium                    bench web
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench|windows|package|web}
+target=${1:?usage: install-deps.sh run|test|bench|windows|package|web|mutants}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 
@@ -68,8 +68,9 @@ provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
   awk -F'|' '$1 == "install ok installed" { n = split($2, p, /, */); for (i = 1; i <= n; i++) { split(p[i], w, " "); print w[1] } }')
 missing=()
 for package in $wanted; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || grep -qxF "$package" <<<"$provided" || missing+=("$package")
+  # One status line per architecture the package is installed for (amd64 and i386, with Wine).
+  status=$(dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null || true)
+  grep -qx "install ok installed" <<<"$status" || grep -qxF "$package" <<<"$provided" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -80,4 +81,6 @@ else
 fi
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt on the machine may hold the lock for a while: wait for it rather than fail.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
+  "${missing[@]}"

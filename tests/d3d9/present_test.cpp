@@ -2,6 +2,7 @@
 // to wait for the retrace, and what happens when the display refuses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -162,33 +163,41 @@ void FillBackBuffer(IDirect3DDevice9* device, UINT index, std::uint32_t pixel) {
 }
 
 // Present shows the render target, the first back buffer. A flip chain then moves its buffers round: the
-// first takes the second's pixels, and the last the frame shown before; a discard chain leaves them be.
+// first takes the second's pixels, and the last the frame shown before (a chain of one: the render target
+// and the front exchange theirs); a discard chain leaves them be.
 TEST_F(DeviceTest, APresentShowsTheFirstBackBufferAndAFlipChainMovesRound) {
   for (const D3DSWAPEFFECT effect : {D3DSWAPEFFECT_FLIP, D3DSWAPEFFECT_DISCARD}) {
-    SCOPED_TRACE(effect == D3DSWAPEFFECT_FLIP ? "flip" : "discard");
-    D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
-    parameters.SwapEffect = effect;
-    parameters.BackBufferCount = 3;
-    parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-    IDirect3DDevice9* chain = nullptr;
-    ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
-                                     &parameters, &chain),
-              D3D_OK);
-    const std::uint32_t colors[] = {0xFF000011u, 0xFF000022u, 0xFF000033u};
-    for (UINT index = 0; index < 3; ++index) FillBackBuffer(chain, index, colors[index]);
-    const bool flip = effect == D3DSWAPEFFECT_FLIP;
-    // The frames shown: the first back buffer each time; with flips, the pixels come round in turn, after
-    // the three the front's first (opaque black).
-    const std::uint32_t expected[] = {colors[0], flip ? colors[1] : colors[0], flip ? colors[2] : colors[0],
-                                      flip ? 0xFF000000u : colors[0], colors[0]};
-    for (const std::uint32_t shown : expected) {
-      ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-      ASSERT_FALSE(Presented().empty());
-      EXPECT_EQ(Presented().back().picture.front(), shown);
+    for (const UINT count : {1u, 2u, 3u}) {
+      const bool flip = effect == D3DSWAPEFFECT_FLIP;
+      SCOPED_TRACE(testing::Message() << (flip ? "flip" : "discard") << " of " << count);
+      D3DPRESENT_PARAMETERS parameters = WindowedParameters(window);
+      parameters.SwapEffect = effect;
+      parameters.BackBufferCount = count;
+      parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+      IDirect3DDevice9* chain = nullptr;
+      ASSERT_EQ(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                       &parameters, &chain),
+                D3D_OK);
+      // With flips the pixels come round in turn: each back buffer's, then the front's first (opaque black).
+      std::vector<std::uint32_t> round;
+      for (UINT index = 0; index < count; ++index) {
+        round.push_back(0xFF000000u | (0x11u * (index + 1)));
+        FillBackBuffer(chain, index, round.back());
+      }
+      round.push_back(0xFF000000u);
+      const std::size_t presents = count + 2;
+      for (std::size_t present = 0; present < presents; ++present) {
+        ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        ASSERT_FALSE(Presented().empty());
+        EXPECT_EQ(Presented().back().picture.front(), flip ? round[present % round.size()] : round[0])
+            << "present " << present;
+      }
+      for (UINT index = 0; index < count; ++index) {
+        EXPECT_EQ(FirstPixelOf(chain, index), flip ? round[(presents + index) % round.size()] : round[index])
+            << "back buffer " << index;
+      }
+      chain->Release();
     }
-    EXPECT_EQ(FirstPixelOf(chain, 0), flip ? colors[1] : colors[0]);
-    EXPECT_EQ(FirstPixelOf(chain, 2), flip ? 0xFF000000u : colors[2]);
-    chain->Release();
   }
 }
 

@@ -205,6 +205,35 @@ const History Histories[] = {
        t.Lines(vertices, D3DPT_LINELIST, 1300);
        t.Present();
      }},
+    {"MoreLinesThanTheLogHoldsAtFirst",
+     [](WhatChanged& t) {
+       // Lines a pixel long over the top half, more than the log holds at first, then lines along the
+       // bottom that none before them lit.
+       std::vector<TestVertex> vertices;
+       for (int line = 0; line < 20000; ++line) {
+         const double x = line % Width;
+         const double y = (line / Width) % (Height / 2) + 0.5;
+         vertices.push_back(WhatChanged::At(x, y, Red));
+         vertices.push_back(WhatChanged::At(x + 1, y, Red));
+       }
+       for (int line = 0; line < 8; ++line) {
+         vertices.push_back(WhatChanged::At(0, 40 + line, Yellow));
+         vertices.push_back(WhatChanged::At(64, 40 + line, Yellow));
+       }
+       t.Lines(vertices, D3DPT_LINELIST, static_cast<UINT>(vertices.size() / 2));
+     }},
+    {"PartsClearedBetweenPresentations",
+     [](WhatChanged& t) {
+       // The fan crosses the last column and row of tiles of each part.
+       t.Fan(0);
+       t.Present();
+       const D3DRECT black[] = {{0, 0, 20, 20}};
+       EXPECT_EQ(t.device->Clear(1, black, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
+       t.Present();
+       const D3DRECT green[] = {{12, 12, 30, 30}};
+       EXPECT_EQ(t.device->Clear(1, green, D3DCLEAR_TARGET, 0x0000FF00u, 1.0f, 0), D3D_OK);
+       t.Present();
+     }},
     {"DrawnOverALockedBackBufferAndPresentedTwice",
      [](WhatChanged& t) {
        t.Fan(0);

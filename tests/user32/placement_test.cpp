@@ -175,6 +175,30 @@ TEST_F(Placement, ShowWindowMinimisesAndRestoresOnTheSpot) {
                                                              {SIZE_RESTORED, MAKELPARAM(800, 600)}}));
 }
 
+// Maximised or minimised straight after SetWindowPos placed it, a window is restored where it was put,
+// and its placement names that rectangle as its normal one.
+TEST_F(Placement, RestoringGoesBackToWhereSetWindowPosPutTheWindow) {
+  for (const int away : {SW_MAXIMIZE, SW_MINIMIZE}) {
+    SCOPED_TRACE(away == SW_MAXIMIZE ? "maximised" : "minimised");
+    const int left = away == SW_MAXIMIZE ? 40 : 60;
+    ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, left, 30, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE));
+    ShowWindow(hwnd_, away);
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(GetWindowPlacement(hwnd_, &placement));
+    EXPECT_EQ(placement.rcNormalPosition.right - placement.rcNormalPosition.left, 500);
+    EXPECT_EQ(placement.rcNormalPosition.bottom - placement.rcNormalPosition.top, 400);
+    ShowWindow(hwnd_, SW_RESTORE);
+    RECT outer = {};
+    ASSERT_TRUE(GetWindowRect(hwnd_, &outer));
+    EXPECT_EQ(outer.left, left);
+    EXPECT_EQ(outer.top, 30);
+    EXPECT_EQ(outer.right, left + 500);
+    EXPECT_EQ(outer.bottom, 430);
+    recording::Drain();
+  }
+}
+
 TEST_F(Placement, TheCloseBoxPostsWmClose) {
   WindowManagerSays(SDL_WINDOWEVENT_CLOSE);
   MSG message = {};
