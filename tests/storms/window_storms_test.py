@@ -20,12 +20,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brevandil_test as program  # noqa: E402
 import x11_session as x  # noqa: E402
 
-# The screen of scripts/e2e-display.sh is 1280 x 1024.
+# The screen of scripts/e2e-display.sh is 1280 x 1024. The sizes of storm_sizes.h, in the same order.
 STORM_SIZES = [(1, 1), (3000, 2400), (200, 700), (1000, 300), (640, 480), (1279, 1023), (2, 900), (900, 2),
                (1600, 1200), (320, 240), (801, 601), (50, 50)]
 FINAL_SIZE = (700, 500)
 # How much more of the heap may be in use after a storm than after the one before: a few caches that follow
-# the largest size yet (a column table, 4 bytes a column). A leak of the frame's copy (784 x 562 x 4 bytes)
+# the largest size yet (a column table, 4 bytes a column). A leak of the frame's copy (4 bytes a pixel, 1.8 MB)
 # or of a window surface would show many times over.
 IN_USE_GROWTH_LIMIT = 256 * 1024
 # How much the allocator may hold free once the window has settled: the layer has glibc give back every

@@ -11,20 +11,17 @@
 
 #include "platform/testing/layer_testing.h"
 #include "platform/window_bridge.h"
+#include "tests/storms/storm_sizes.h"
 #include "tests/user32/recording_window.h"
 
 namespace {
 
+using window_storms::Size;
+using window_storms::StormSizes;
+
+// The program's frame, which the storm's largest sizes show twice its size or more each way.
 constexpr int FrameWidth = 784;
 constexpr int FrameHeight = 562;
-
-struct Size {
-  int width;
-  int height;
-};
-// Among them 1 x 1, sizes far larger than the frame, and ones twice its size or more each way.
-constexpr Size StormSizes[] = {{1, 1},     {3000, 2400}, {200, 700},   {1000, 300}, {640, 480}, {1279, 1023},
-                               {2, 900},   {900, 2},     {1600, 1200}, {320, 240},  {801, 601}, {50, 50}};
 constexpr Size Settled = {900, 700};
 constexpr int Storms = 4;
 constexpr int CyclesPerStorm = 5;
