@@ -5,18 +5,18 @@
 #include <malloc.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BREVANDIL_OWN_ALLOCATOR 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
-#define BREVANDIL_OWN_ALLOCATOR 1
+#define SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
 namespace layer_testing {
 
 bool ReadHeap(HeapFigures* figures) {
-#if defined(__GLIBC__) && !defined(BREVANDIL_OWN_ALLOCATOR)
+#if defined(__GLIBC__) && !defined(SANITIZER_ALLOCATOR)
   const struct mallinfo2 counted = mallinfo2();
   // uordblks: in use in the arenas; hblkhd: the blocks mapped alone, in use until freed; arena: what the
   // arenas took from the system.

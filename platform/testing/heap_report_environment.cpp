@@ -18,8 +18,8 @@ namespace {
 
 void WriteReports(sigset_t asked) {
   for (;;) {
-    int signal = 0;
-    if (sigwait(&asked, &signal) != 0) continue;
+    int taken = 0;
+    if (sigwait(&asked, &taken) != 0) continue;
     layer_testing::HeapFigures figures{};
     if (!layer_testing::ReadHeap(&figures)) continue;
     char line[96];

@@ -107,8 +107,8 @@ bool StartVideo(std::string* cause) {
   return false;
 }
 
-// From this size up, a block of memory is mapped alone and goes back to the system when it is freed; the
-// heap keeps no more than this free at its top.
+// From this size up, a block of memory is mapped alone and goes back to the system when it is freed; and
+// once more than this lies free at the top of the heap, it goes back too.
 constexpr std::size_t LargeBlock = std::size_t{128} << 10;
 
 // Buffers the size of the window (the copy of the frame that a window twice its size keeps, SDL's surface
