@@ -1,7 +1,10 @@
-// The testing interface of our platform layer: live-object counts, injected faults and the time slept.
+// The testing interface of our platform layer: live-object counts, injected faults, the time slept and
+// the heap's own count.
 // Tests and tools link it (platform_testing); scene/, render/ and app/ never do, so that they build
 // unchanged on Windows, and the shipped program never does.
 #pragma once
+
+#include <cstddef>
 
 #include "platform/layer_faults.h"
 #include "platform/layer_objects.h"
@@ -32,5 +35,16 @@ bool InjectFaultsFrom(const char* plans);
 
 // How long Sleep was asked to wait, in milliseconds, since the process started.
 unsigned long long SleptMilliseconds();
+
+// The C library allocator's own count of the process's heap, in bytes: what is in use (allocated and not
+// yet freed), and what it holds from the system, which is that plus what it keeps free for later.
+// Resident memory moves with the system's paging and the emulator a test may run under; these do not.
+struct HeapFigures {
+  std::size_t inUse;
+  std::size_t held;
+};
+
+// False where the allocator keeps no such count: not the GNU C library's, or a sanitizer's in its place.
+bool ReadHeap(HeapFigures* figures);
 
 }  // namespace layer_testing

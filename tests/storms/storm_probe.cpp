@@ -17,16 +17,14 @@
 #include <string>
 
 #include "platform/windows_api.h"
+#include "tests/storms/storm_sizes.h"
 
 namespace {
 
-struct Size {
-  int width;
-  int height;
-};
-constexpr Size StormSizes[] = {{1, 1},     {3000, 2400}, {200, 700},   {1000, 300}, {640, 480}, {1279, 1023},
-                               {2, 900},   {900, 2},     {1600, 1200}, {320, 240},  {801, 601}, {50, 50}};
-constexpr int StormSizeCount = static_cast<int>(sizeof StormSizes / sizeof StormSizes[0]);
+using window_storms::Size;
+using window_storms::StormSizeCount;
+using window_storms::StormSizes;
+
 constexpr ULONGLONG ChangeTimeoutMs = 5000;
 
 HWND FindProgramWindow(const wchar_t* className, const wchar_t* title) {

@@ -3,12 +3,15 @@ under a burst of resizes (among them 1 x 1 and larger than the screen), a run of
 cycles, and a close in the middle of a resize storm.
 
 After a storm the screen shows a correct frame for the final client size (the view 20 units across), the
-process has not grown beyond a small bound, and closing the window ends it with exit code 0 and nothing
-on stderr, promptly: how long the close took is printed, and one slower than a user should wait fails
-(program_checks.wait_for_close).
+heap is what it was after the storm before (the allocator's own count, which the test build of the program
+reports on SIGUSR1: resident memory moves with the system's paging and an emulator's own), the allocator
+holds little free beyond it (what a size no longer shown needed went back), and closing the window ends it
+with exit code 0 and nothing on stderr, promptly: how long the close took is printed, and one slower than a
+user should wait fails (program_checks.wait_for_close).
 """
 
 import os
+import signal
 import sys
 import threading
 import time
@@ -16,15 +19,39 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import brevandil_test as program  # noqa: E402
 import x11_session as x  # noqa: E402
-from program_checks import check_growth, settled_resident_kb  # noqa: E402
 
-# The screen of scripts/e2e-display.sh is 1280 x 1024.
+# The screen of scripts/e2e-display.sh is 1280 x 1024. The sizes of storm_sizes.h, in the same order.
 STORM_SIZES = [(1, 1), (3000, 2400), (200, 700), (1000, 300), (640, 480), (1279, 1023), (2, 900), (900, 2),
                (1600, 1200), (320, 240), (801, 601), (50, 50)]
 FINAL_SIZE = (700, 500)
-# How much the process may grow over a storm, about 20 kB a resize: a resize that leaked the picture's
-# texture (800 x 600 x 4 bytes) or a window's worth of SDL state would show many times over.
-GROWTH_LIMIT_KB = 4 * 1024
+# How much more of the heap may be in use after a storm than after the one before: a few caches that follow
+# the largest size yet (a column table, 4 bytes a column). A leak of the frame's copy (4 bytes a pixel, 1.8 MB)
+# or of a window surface would show many times over.
+IN_USE_GROWTH_LIMIT = 256 * 1024
+# How much the allocator may hold free once the window has settled: the layer has glibc give back every
+# block of 128 KiB or more when it is freed, and trim the top of its heap beyond 128 KiB, so small blocks
+# between live ones are what stays. A buffer kept for a size the window no longer has, such as the copy of
+# the frame that a window twice the frame's size needs, is more.
+FREE_LIMIT = 1024 * 1024
+
+
+def heap(shown, label):
+    """The program's heap once it has settled, as its allocator counts it: (in use, held), in bytes."""
+    time.sleep(1.0)
+    after = len(shown.output())
+    os.kill(shown.process.pid, signal.SIGUSR1)
+    _, line = shown.wait_line(lambda text: text.startswith("heap "), timeout=15, after=after)
+    figures = dict(field.split("=", 1) for field in line.split()[1:])
+    in_use, held = int(figures["in_use"]), int(figures["held"])
+    print(f"heap {label}: {in_use} bytes in use, {held} held")
+    x.check(held - in_use <= FREE_LIMIT,
+            f"{label}: the allocator holds {held - in_use} bytes free, more than {FREE_LIMIT}")
+    return in_use
+
+
+def check_heap_flat(before, after, what):
+    x.check(after - before <= IN_USE_GROWTH_LIMIT,
+            f"the heap in use grew from {before} to {after} bytes over {what}")
 
 
 def resize_storm(window, count):
@@ -54,13 +81,18 @@ def resizes(path):
         # A first, short storm brings the process to its working size (caches, the largest window surface).
         resize_storm(window, len(STORM_SIZES))
         settle_at(window, FINAL_SIZE)
-        before = settled_resident_kb(shown.process.pid)
-
-        resize_storm(window, 200)
-        settle_at(window, FINAL_SIZE)
         program.wait_for_frame(window, program.client_projection)
-        x.check(shown.running(), "the program ended during the storm")
-        check_growth(before, settled_resident_kb(shown.process.pid), "200 resizes", GROWTH_LIMIT_KB)
+        before = heap(shown, "after the first storm")
+
+        # Two storms alike: what the first did not reach, the second may; a leak grows with each.
+        for storm in ("second", "third"):
+            resize_storm(window, 200)
+            settle_at(window, FINAL_SIZE)
+            program.wait_for_frame(window, program.client_projection)
+            x.check(shown.running(), f"the program ended during the {storm} storm")
+            after = heap(shown, f"after the {storm} storm")
+            check_heap_flat(before, after, f"the {storm} storm, 200 resizes")
+            before = after
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()
@@ -73,7 +105,7 @@ def minimise_cycles(path):
         program.wait_for_frame(window, program.first_projection)
         settle_at(window, FINAL_SIZE)
         program.wait_for_frame(window, program.client_projection)
-        before = settled_resident_kb(shown.process.pid)
+        before = heap(shown, "before the cycles")
 
         for cycle in range(50):
             x.minimise(window)
@@ -83,7 +115,7 @@ def minimise_cycles(path):
         x.check(tuple(x.client_geometry(window)[2:]) == FINAL_SIZE, "restoring changed the size")
         program.wait_for_frame(window, program.client_projection)
         x.check(shown.running(), "the program ended during the cycles")
-        check_growth(before, settled_resident_kb(shown.process.pid), "50 minimise and restore cycles", GROWTH_LIMIT_KB)
+        check_heap_flat(before, heap(shown, "after the cycles"), "50 minimise and restore cycles")
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()
@@ -118,5 +150,6 @@ def close_during_resizes(path):
 
 
 if __name__ == "__main__":
+    os.environ["BREVANDIL_HEAP_REPORT"] = "1"
     sys.exit(x.run_cases({"resizes": resizes, "minimise-cycles": minimise_cycles,
                           "close-during-resizes": close_during_resizes}))

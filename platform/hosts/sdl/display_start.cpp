@@ -1,8 +1,13 @@
 // Starting SDL's video subsystem on the first window call, and saying in one line why it could not start.
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/failure_report.h"
 #include "platform/hosts/sdl/headless_display.h"
@@ -102,6 +107,21 @@ bool StartVideo(std::string* cause) {
   return false;
 }
 
+// From this size up, a block of memory is mapped alone and goes back to the system when it is freed; and
+// once more than this lies free at the top of the heap, it goes back too.
+constexpr std::size_t LargeBlock = std::size_t{128} << 10;
+
+// Buffers the size of the window (the copy of the frame that a window twice its size keeps, SDL's surface
+// where it draws into memory of its own) come and go as the window changes size. glibc raises its threshold
+// for mapping a block to the size of each mapped one freed, so that the next ones come from the heap and
+// stay in the process, free, when the window is smaller again: fixed thresholds keep them going back.
+void GiveBackLargeBlocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBlock));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(LargeBlock));
+#endif
+}
+
 bool IsDriver(const char* name) {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, name) == 0;
@@ -113,6 +133,7 @@ bool DisplayStarted() { return Started; }
 
 bool StartDisplay() {
   if (Started) return true;
+  GiveBackLargeBlocks();
   // Signals keep their usual effect: SDL would turn them into a quit event that nothing here reads.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing a window is the program's business (WM_CLOSE), not the end of the display.
