@@ -18,7 +18,7 @@
 #include "platform/hosts/browser/page_library.h"
 #include "platform/hosts/browser/page_state.h"
 #include "platform/kernel32/kernel32.h"
-#include "platform/user32/shown_frame.h"
+#include "platform/hosts/common/shown_frame.h"
 #include "platform/window_bridge.h"
 
 namespace page_layer {

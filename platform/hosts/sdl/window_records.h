@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user32/shown_frame.h"
+#include "platform/hosts/common/shown_frame.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
 #include "platform/user32/window_host.h"

@@ -1,4 +1,4 @@
-#include "platform/user32/shown_frame.h"
+#include "platform/hosts/common/shown_frame.h"
 
 namespace shown_frame {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/pixel_view.h"
-#include "platform/user32/point_stretch.h"
+#include "platform/hosts/common/point_stretch.h"
 #include "platform/window_bridge.h"
 
 namespace shown_frame {
