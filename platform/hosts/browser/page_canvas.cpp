@@ -61,7 +61,7 @@ bool ShowStretched(const window_bridge::Frame& frame, int targetWidth, int targe
   static std::vector<point_stretch::Area> sent;
   static std::vector<int> areas;
   bool whole = false;
-  if (!ShownFrame.Take(frame, target, Rgba, &sent, &whole)) return false;
+  ShownFrame.Take(frame, target, Rgba, &sent, &whole);
   areas.clear();
   for (const point_stretch::Area& area : sent) areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
   const int count = whole ? 0 : areas.empty() ? -1 : static_cast<int>(areas.size() / 4);
