@@ -5,7 +5,7 @@
 
 #include "platform/layer_pointers.h"
 #include "platform/user32/window_changes.h"
-#include "platform/windows_api.h"
+#include "platform/user32/user32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/user32/window_changes.h"
-#include "platform/windows_api.h"
+#include "platform/user32/user32.h"
 
 namespace window_changes {
 

@@ -2,7 +2,7 @@
 
 #include "platform/layer_pointers.h"
 #include "platform/user32/window_host.h"
-#include "platform/windows_api.h"
+#include "platform/user32/user32.h"
 
 using window_host::CommonRecord;
 using window_host::LookUp;
