@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace window_bridge {
 

@@ -17,8 +17,10 @@
 
 #include "platform/hosts/browser/page_library.h"
 #include "platform/hosts/browser/page_state.h"
-#include "platform/kernel32/kernel32.h"
 #include "platform/hosts/common/shown_frame.h"
+#include "platform/kernel32/kernel32.h"
+#include "platform/user32/layer_calls.h"
+#include "platform/user32/window_host.h"
 #include "platform/window_bridge.h"
 
 namespace page_layer {

@@ -16,6 +16,7 @@
 #include "platform/hosts/sdl/retrace_pace.h"
 #include "platform/hosts/sdl/window_records.h"
 #include "platform/user32/user32_testing.h"
+#include "platform/user32/window_host.h"
 
 namespace user32_layer {
 
