@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/hosts/common/changed_rects.h"
-#include "platform/pixel_view.h"
 #include "platform/hosts/common/point_stretch.h"
+#include "platform/pixel_view.h"
 #include "platform/window_bridge.h"
 
 namespace shown_frame {
