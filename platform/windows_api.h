@@ -1,6 +1,6 @@
 // The one place that chooses the platform: the Windows SDK where it exists, our own layer elsewhere.
-// Everything above the platform (the program, its tools) includes this header and nothing else of the
-// platform's.
+// Everything above the platform (the program, its tools) includes this header for the Windows interface;
+// the tools' extras beyond it are platform/tool_extras.h. Nothing of the platform itself includes it.
 #pragma once
 
 #if defined(_WIN32)
@@ -26,12 +26,4 @@
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 #include "platform/user32/user32.h"
-// Beyond the Windows interface, for the tools and tests that run on our layer: its live objects and, on
-// the desktop host, a display that needs no window system.
-#include "platform/layer_objects.h"
-#if !defined(__EMSCRIPTEN__)
-#include "platform/hosts/sdl/headless_display.h"
 #endif
-#endif
-// Whether the platform has said already why the program cannot go on (never, where the SDK is the platform).
-#include "platform/failure_report.h"

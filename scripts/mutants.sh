@@ -25,16 +25,16 @@ platform/user32/window_activation.cpp @@ SendMessageW(hwnd, WM_NCACTIVATE, FALSE
 platform/d3d9/device.cpp @@ if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) Flip(); @@ if (setup_.swapEffect == D3DSWAPEFFECT_FLIP && backBuffers_.size() > 1) Flip(); @@ d3d9_tests @@ ^DeviceTest\.APresentShowsTheFirstBackBuffer
 platform/d3d9/device.cpp @@ return ++made; @@ return made = 1; @@ screen_tests @@ ^Screen\.
 platform/hosts/sdl/display_frames.cpp @@ window->shown.NextWhole(); @@  @@ screen_tests @@ ^Screen\.
-platform/user32/shown_frame.h @@ NextWhole(); @@  @@ screen_tests @@ ^Screen\.
+platform/hosts/common/shown_frame.h @@ NextWhole(); @@  @@ screen_tests @@ ^Screen\.
 platform/hosts/sdl/display_frames.cpp @@ window->shown.Shown(shown); @@ window->shown.Shown(true); @@ screen_tests @@ ^Screen\.
 platform/hosts/sdl/display_frames.cpp @@ case SDL_WINDOWEVENT_RESIZED:\n      window->shown.Forget(); @@ case SDL_WINDOWEVENT_RESIZED: @@ user32_tests picture_history_tests @@ ^(Presentation|PictureHistory)\.
 platform/hosts/sdl/display_windows.cpp @@ // Minimised, restored or maximised, the screen shows the window anew.\n  window->shown.NextWhole(); @@  @@ user32_tests screen_tests @@ ^(Presentation|Screen)\.
-platform/user32/shown_frame.cpp @@ frame.serial == serial_ + 1 @@ frame.serial > serial_ @@ user32_tests screen_tests @@ ^(Presentation|Screen)\.
-platform/user32/shown_frame.cpp @@ frame.source != 0 && frame.source == source_ @@ frame.source != 0 @@ user32_tests screen_tests @@ ^(Presentation|Screen)\.
-platform/user32/shown_frame.cpp @@ return shown > 2 * own ? 128 : 16; @@ return shown > 2 * own ? 16 : 128; @@ user32_tests @@ ^Presentation\.
-platform/user32/point_stretch.cpp @@ (2 * std::int64_t{at} + 1) * from @@ (2 * std::int64_t{at}) * from @@ user32_tests @@ ^(Presentation|Restretch)\.
-platform/user32/point_stretch.h @@ was[x] = from[x]; @@  @@ user32_tests @@ ^(Presentation|Restretch)\.
-platform/user32/point_stretch.cpp @@ if (madeFrom != from || columns.size() != static_cast<std::size_t>(to)) { @@ if (madeFrom == 0 || columns.size() != static_cast<std::size_t>(to)) { @@ user32_tests @@ ^(Presentation|Restretch)\.
+platform/hosts/common/shown_frame.cpp @@ frame.serial == serial_ + 1 @@ frame.serial > serial_ @@ user32_tests screen_tests @@ ^(Presentation|Screen)\.
+platform/hosts/common/shown_frame.cpp @@ frame.source != 0 && frame.source == source_ @@ frame.source != 0 @@ user32_tests screen_tests @@ ^(Presentation|Screen)\.
+platform/hosts/common/changed_rects.cpp @@ return shown > 2 * own ? 128 : 16; @@ return shown > 2 * own ? 16 : 128; @@ user32_tests @@ ^Presentation\.
+platform/hosts/common/point_stretch.cpp @@ (2 * std::int64_t{at} + 1) * from @@ (2 * std::int64_t{at}) * from @@ user32_tests @@ ^(Presentation|Restretch)\.
+platform/hosts/common/point_stretch.h @@ was[x] = from[x]; @@  @@ user32_tests @@ ^(Presentation|Restretch)\.
+platform/hosts/common/point_stretch.cpp @@ if (madeFrom != from || columns.size() != static_cast<std::size_t>(to)) { @@ if (madeFrom == 0 || columns.size() != static_cast<std::size_t>(to)) { @@ user32_tests @@ ^(Presentation|Restretch)\.
 platform/d3d9/changed_tiles.cpp @@ std::fill(tile + first, tile + last + 1, std::uint8_t{1}); @@ std::fill(tile + first, tile + last, std::uint8_t{1}); @@ d3d9_tests @@ ^(DeviceTest|Histories/AfterAHistory|Pixels/LitTiles|LitTilesOfLines)\.
 platform/d3d9/changed_tiles.cpp @@ all_ = false;\n  linesMarked_ = logCount; @@ linesMarked_ = logCount; @@ d3d9_tests @@ ^(DeviceTest|Histories/AfterAHistory|Pixels/LitTiles|LitTilesOfLines)\.
 platform/d3d9/clear_log.cpp @@ if (known_ && !log_.overflowed && color == color_) { @@ if (known_ && color == color_) { @@ d3d9_tests @@ ^(DeviceTest|Histories/AfterAHistory|Pixels/LitTiles|LitTilesOfLines|ManyLinesTest)\.

@@ -1,5 +1,5 @@
 // Which parts of the back buffer may differ from the frame the device presented last: tiles of 8 × 8
-// pixels, marked as pixels are written, and handed to the window as a short list of rectangles.
+// pixels, marked as pixels are written, and handed to the window with the frame as they are.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
+#include "platform/window_bridge.h"
 
 namespace d3d9_layer {
 
@@ -31,24 +32,24 @@ class ChangedTiles {
   // The log was emptied by a clear: its next entries are new lines.
   void LogRestarted() { linesMarked_ = 0; }
 
-  // At most `most` rectangles that hold every marked tile; false when they cannot be had in so few, or
+  // The marked tiles, for the frame presented now (the window's host makes rectangles of them); everything
   // when all may differ.
-  bool Changes(std::size_t most, std::vector<RECT>* rects);
+  window_bridge::TileChanges View() const {
+    if (all_) return {};
+    return window_bridge::TileChanges{tiles_.data(), static_cast<int>(TileSide), static_cast<int>(tilesWide_),
+                                      static_cast<int>(tilesHigh_)};
+  }
   // A frame was presented, the log holding `logCount` entries: nothing differs from it yet.
   void Presented(std::size_t logCount);
 
  private:
   std::uint32_t width_;
-  std::uint32_t height_;
   bool all_ = true;
   std::size_t linesMarked_ = 0;  // of the log's entries, those marked already or drawn before the last frame
-  // Row by row, a byte a tile, 1 or 0 (a plain store for each pixel marked). For finding their runs,
-  // Changes turns each row into bits, 64 tiles a word (tile column c is bit c % 64 of word c / 64).
+  // Row by row, a byte a tile, 1 or 0: a plain store for each pixel marked.
   std::uint32_t tilesWide_;
   std::uint32_t tilesHigh_;
   std::vector<std::uint8_t> tiles_;
-  std::size_t tileWords_;
-  std::vector<std::uint64_t> tileBits_;
 };
 
 }  // namespace d3d9_layer

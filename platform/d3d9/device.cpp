@@ -371,13 +371,13 @@ HRESULT Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDe
   if (layer_faults::Strikes(Fault::Present) != nullptr) return D3DERR_DEVICELOST;
   NoteBackBufferWrites();
 
-  // The back buffer goes to the window as it stands: no copy on our side. The window asks for what
-  // changed since the frame before when it shows that frame; whether or not it does, the next frame's
-  // changes are against this one.
+  // The back buffer goes to the window as it stands, with the tiles that changed since the frame before:
+  // no copy on our side. Whether or not the window builds on that frame, the next frame's changes are
+  // against this one.
   const window_bridge::Frame frame{
       FrameView{backBuffer_->Pixels(), backBuffer_->Width() * sizeof(std::uint32_t),
                   static_cast<int>(backBuffer_->Width()), static_cast<int>(backBuffer_->Height())},
-      number_, ++frames_, [this](std::size_t most, std::vector<RECT>* rects) { return ChangedSinceLastFrame(most, rects); }};
+      number_, ++frames_, ChangedSinceLastFrame()};
   const bool shown = window_bridge::PresentFrame(window, frame, setup_.waitForRetrace);
   changed_.Presented(clearLog_.Count());
   if (setup_.swapEffect == D3DSWAPEFFECT_FLIP) Flip();
@@ -392,10 +392,10 @@ void Device::Flip() {
   clearLog_.Forget(&changed_);
 }
 
-bool Device::ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects) {
-  if (!clearLog_.LogsAll()) return false;
+window_bridge::TileChanges Device::ChangedSinceLastFrame() {
+  if (!clearLog_.LogsAll()) return {};
   changed_.MarkNewLines(clearLog_.Entries(), clearLog_.Count());
-  return changed_.Changes(most, rects);
+  return changed_.View();
 }
 
 }  // namespace d3d9_layer

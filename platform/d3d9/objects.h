@@ -203,8 +203,9 @@ class Device final : public ComObject<IDirect3DDevice9, IID_IDirect3DDevice9> {
   void NoteBackBufferWrites();
   // A flip chain's buffers move round once a frame is shown.
   void Flip();
-  // What changed since the frame presented last, for the window (window_bridge::Frame::changes).
-  bool ChangedSinceLastFrame(std::size_t most, std::vector<RECT>* rects);
+  // What changed since the frame presented last, the lines drawn since marked in, for the window
+  // (window_bridge::Frame::changed); everything where the clear's log lost track of the writes.
+  window_bridge::TileChanges ChangedSinceLastFrame();
 
   DeviceSetup setup_;
   Surface* backBuffer_ = nullptr;        // the render target: the first of the swap chain's

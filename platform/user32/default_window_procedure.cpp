@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/layer_pointers.h"
+#include "platform/user32/user32.h"
 #include "platform/user32/window_changes.h"
-#include "platform/windows_api.h"
+#include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace {
 

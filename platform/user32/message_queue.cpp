@@ -7,8 +7,10 @@
 #include <deque>
 
 #include "platform/layer_pointers.h"
+#include "platform/user32/message_queue.h"
+#include "platform/user32/user32.h"
 #include "platform/user32/window_host.h"
-#include "platform/windows_api.h"
+#include "platform/user32/window_table.h"
 
 namespace window_host {
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace window_bridge {
 
@@ -19,6 +20,15 @@ bool IsFrame(const FrameView& pixels) {
          pixels.pitch % 4 == 0 && pixels.pitch <= static_cast<std::size_t>(std::numeric_limits<int>::max());
 }
 
+// Just enough tiles of their side to cover the frame, as many as it takes and no more.
+bool AreTilesOf(const TileChanges& changed, const FrameView& pixels) {
+  if (changed.Everything()) return true;
+  if (changed.side <= 0 || changed.side > LargestSide) return false;
+  const int wide = (pixels.width + changed.side - 1) / changed.side;
+  const int high = (pixels.height + changed.side - 1) / changed.side;
+  return changed.tilesWide == wide && changed.tilesHigh == high;
+}
+
 }  // namespace
 
 bool ClientSize(HWND hwnd, int* width, int* height) {
@@ -31,7 +41,9 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
 }
 
 bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
-  if (window_host::LookUp(hwnd) == nullptr || !IsFrame(frame.pixels)) return false;
+  if (window_host::LookUp(hwnd) == nullptr || !IsFrame(frame.pixels) || !AreTilesOf(frame.changed, frame.pixels)) {
+    return false;
+  }
   return window_host::ShowFrame(hwnd, frame, waitForRetrace);
 }
 

@@ -1,8 +1,8 @@
 // The window calls that come down to the window's record, other calls and messages.
 
 #include "platform/layer_pointers.h"
-#include "platform/user32/window_host.h"
-#include "platform/windows_api.h"
+#include "platform/user32/user32.h"
+#include "platform/user32/window_table.h"
 
 using window_host::CommonRecord;
 using window_host::LookUp;

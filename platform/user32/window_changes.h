@@ -2,7 +2,7 @@
 // active and focus windows, and the steps of a change of place, size or placement.
 #pragma once
 
-#include "platform/user32/window_host.h"
+#include "platform/user32/window_record.h"
 
 namespace window_changes {
 

@@ -7,7 +7,7 @@
 
 #include "platform/layer_pointers.h"
 #include "platform/user32/window_classes.h"
-#include "platform/windows_api.h"
+#include "platform/user32/user32.h"
 
 namespace window_classes {
 

@@ -1,91 +1,18 @@
-// The windows as the layer's calls keep them, whichever host shows them (the desktop's display through SDL,
-// or the browser page), and the small interface through which those calls ask the host. Every Win32 call
-// lives once in this folder: it checks its arguments, keeps the window's state and sends its messages, and
-// asks the host only for what its display has to do.
+// What a host implements: the small interface through which the layer's calls ask the host's display
+// (the desktop's through SDL, or the browser page). Every Win32 call lives once in this folder: it checks
+// its arguments, keeps the window's state and sends its messages, and asks the host only for what its
+// display has to do. The window's record is window_record.h, the table window_table.h.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/user32/user32.h"
 #include "platform/user32/window_classes.h"
+#include "platform/user32/window_record.h"
 #include "platform/window_bridge.h"
 
 namespace window_host {
-
-enum class Placement { Restored, Minimized, Maximized };
-
-// The frame that the display draws around the client area (none where it draws none).
-struct FrameExtents {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
-// What every host keeps of a window: the start of its own record.
-struct CommonRecord {
-  virtual ~CommonRecord() = default;
-
-  HWND handle = nullptr;
-  window_classes::ClassRecord* windowClass = nullptr;
-  WNDPROC procedure = nullptr;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  std::wstring title;
-  bool visible = false;
-  bool everShown = false;
-  bool destroying = false;  // on its way out: its procedure hears of it once
-  Placement placement = Placement::Restored;
-  // The client area in screen coordinates while not minimised, and the frame around it, as the host last
-  // read them from its display (the host has no screen to place on: 0, 0).
-  int clientX = 0;
-  int clientY = 0;
-  int clientWidth = 0;
-  int clientHeight = 0;
-  FrameExtents frame;
-  // Its normal placement: the outer rectangle it has while neither minimised nor maximised, and whether
-  // a restore from minimised goes back to maximised.
-  RECT normalRect = {};
-  bool restoreToMaximized = false;
-  // Where a change under way takes it: DefWindowProcW's WM_WINDOWPOSCHANGING keeps track sizes off a
-  // window on its way to being minimised.
-  Placement changingTo = Placement::Restored;
-
-  // What the procedure was last told, so that each change is told once.
-  bool placementTold = false;
-  int toldKind = 0;
-  int toldWidth = 0;
-  int toldHeight = 0;
-  int toldX = 0;
-  int toldY = 0;
-
-  // The client rectangle as GetClientRect and WM_SIZE tell it: empty while minimised.
-  RECT ClientRect() const {
-    return placement == Placement::Minimized ? RECT{0, 0, 0, 0} : RECT{0, 0, clientWidth, clientHeight};
-  }
-};
-
-// The table of live windows, which each host fills with records of its own kind.
-// A handle never given before, so that a stale handle cannot name a newer window.
-HWND NewHandle();
-// Keeps the record (its handle from NewHandle), its class counting one more window.
-void Keep(std::unique_ptr<CommonRecord> record);
-// The record of a live window, or nullptr.
-CommonRecord* LookUp(HWND hwnd);
-std::vector<HWND> Windows();
-int LiveWindowCount();
-// Drops the window's posted messages and its record, its class counting one window fewer.
-void Remove(HWND hwnd);
-
-// Of the layer, for the host: the display changed the window's place, size or placement (the host has
-// updated the record); the procedure hears what changed since it was last told, as for SetWindowPos
-// (WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, and through DefWindowProcW WM_MOVE and
-// WM_SIZE). `always` tells the size and place even when unchanged.
-void TellPlacement(HWND hwnd, bool always);
-
-// Of the host: what each host's display does for the layer's calls.
 
 // What CreateWindowExW asks the host for: the new window's handle and class, and the outer rectangle as
 // given (CW_USEDEFAULT included).
@@ -140,8 +67,5 @@ bool AwaitEvent();
 bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace);
 // Whether the display can ever show the window's frames; false with the cause.
 bool CanShowFrames(HWND hwnd, std::string* cause);
-
-// Of the queue: a destroyed window's posted messages go with it.
-void DropPostedMessages(HWND hwnd);
 
 }  // namespace window_host

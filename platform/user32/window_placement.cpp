@@ -6,8 +6,11 @@
 #include <algorithm>
 
 #include "platform/layer_pointers.h"
+#include "platform/user32/layer_calls.h"
+#include "platform/user32/user32.h"
 #include "platform/user32/window_changes.h"
-#include "platform/windows_api.h"
+#include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace window_changes {
 

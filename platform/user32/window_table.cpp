@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/user32/window_host.h"
+#include "platform/user32/message_queue.h"
+#include "platform/user32/window_table.h"
 
 namespace window_host {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/hosts/common/changed_rects.h"
 #include "platform/window_bridge.h"
 
 namespace {
@@ -78,7 +79,7 @@ bool ClientSize(HWND hwnd, int* width, int* height) {
   return true;
 }
 
-// As a window host does: the changes are asked for when the window shows the frame before.
+// As a window host does: the changed tiles become rectangles when the window shows the frame before.
 bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
   FakeWindow* window = Find(hwnd);
   if (window == nullptr || frame.pixels.pixels == nullptr || Refusing) {
@@ -89,7 +90,8 @@ bool PresentFrame(HWND hwnd, const Frame& frame, bool waitForRetrace) {
   fake_bridge::Presentation presentation{hwnd, pixels.pixels, pixels.width, pixels.height, pixels.pitch, waitForRetrace,
                                          {}, frame.source, frame.serial, 0, {}};
   const bool buildsOn = window->source != 0 && window->source == frame.source && window->serial + 1 == frame.serial;
-  if (buildsOn && frame.changes && frame.changes(Budget, &presentation.changed)) {
+  static changed_rects::RectFinder finder;
+  if (buildsOn && finder.Find(frame.changed, pixels.width, pixels.height, Budget, &presentation.changed)) {
     presentation.basedOn = window->serial;
   } else {
     presentation.changed.clear();

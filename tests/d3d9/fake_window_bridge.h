@@ -18,8 +18,8 @@ struct Presentation {
   std::size_t pitch;
   bool waitForRetrace;
   std::vector<std::uint32_t> picture;  // the pixels as they were when presented, row by row
-  // What the device said had changed: against its frame `basedOn` (0: all of it), inside `changed`. The
-  // window asks when it shows the frame before, as a window's host does.
+  // What the device said had changed: against its frame `basedOn` (0: all of it), inside `changed`, its
+  // tiles as a window's host makes rectangles of them when it shows the frame before.
   std::uint64_t source;
   std::uint64_t serial;
   std::uint64_t basedOn;

@@ -21,26 +21,32 @@
 #include "platform/d3d9/line_raster.h"
 #include "platform/d3d9/changed_tiles.h"
 #include "platform/d3d9/clear_log.h"
+#include "platform/hosts/common/changed_rects.h"
 
 namespace {
 
 using d3d9_layer::ChangedTiles;
 using d3d9_layer::ClearLog;
 
-// The clear's log and the tiles of changes, as a device keeps them.
+// The clear's log and the tiles of changes, as a device keeps them, and the rectangles that a window's host
+// makes of them.
 struct Lit {
-  Lit(std::uint32_t width, std::uint32_t height, std::uint32_t color) : log(width, height, color), tiles(width, height) {}
+  Lit(std::uint32_t wide, std::uint32_t high, std::uint32_t color)
+      : log(wide, high, color), tiles(wide, high), width(static_cast<int>(wide)), height(static_cast<int>(high)) {}
 
   // The rectangles of what changed, at most `most`; false when they name the whole picture.
   bool Changes(std::size_t most, std::vector<RECT>* rects) {
     if (!log.LogsAll()) return false;
     tiles.MarkNewLines(log.Entries(), log.Count());
-    return tiles.Changes(most, rects);
+    return finder.Find(tiles.View(), width, height, most, rects);
   }
   void Presented() { tiles.Presented(log.Count()); }
 
   ClearLog log;
   ChangedTiles tiles;
+  int width;
+  int height;
+  changed_rects::RectFinder finder;
 };
 using d3d9_layer::SubpixelPoint;
 using d3d9_layer::SubpixelScale;

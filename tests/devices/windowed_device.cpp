@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tool_extras.h"
+
 D3DPRESENT_PARAMETERS WindowedParameters(HWND window, UINT width, UINT height, D3DFORMAT format) {
   D3DPRESENT_PARAMETERS parameters = {};
   parameters.Windowed = TRUE;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/user32/point_stretch.h"
+#include "platform/hosts/common/point_stretch.h"
 
 namespace {
 

@@ -52,17 +52,18 @@ class Presentation : public ::testing::Test {
   void TearDown() override { recording::Reset(); }
 
   // Presents a 16 × 12 frame, the `serial`-th of `source`, whose changes since the frame before lie in
-  // `changed`; the window's asks are counted in asked_, with the rectangles it took at most.
+  // `changed`: tiles of a pixel each, marked where a rectangle covers them.
   bool PresentChanged(const std::vector<std::uint32_t>& frame, std::uint64_t source, std::uint64_t serial,
-                      std::vector<RECT> changed) {
-    const auto changes = [this, changed](std::size_t most, std::vector<RECT>* rects) {
-      ++asked_;
-      most_ = most;
-      *rects = changed;
-      return true;
-    };
+                      const std::vector<RECT>& changed) {
+    tiles_.assign(16 * 12, 0);
+    for (const RECT& rect : changed) {
+      for (LONG y = rect.top; y < rect.bottom; ++y) {
+        for (LONG x = rect.left; x < rect.right; ++x) tiles_[static_cast<std::size_t>(y * 16 + x)] = 1;
+      }
+    }
     return window_bridge::PresentFrame(
-        hwnd_, window_bridge::Frame{FrameView{frame.data(), 16 * 4, 16, 12}, source, serial, changes}, false);
+        hwnd_, window_bridge::Frame{FrameView{frame.data(), 16 * 4, 16, 12}, source, serial, {tiles_.data(), 1, 16, 12}},
+        false);
   }
 
   Shown Read() const {
@@ -94,8 +95,7 @@ class Presentation : public ::testing::Test {
   }
 
   HWND hwnd_ = nullptr;
-  int asked_ = 0;
-  std::size_t most_ = 0;
+  std::vector<std::uint8_t> tiles_;
 };
 
 TEST_F(Presentation, TheClassBackgroundShowsUntilTheFirstFrame) {
@@ -210,13 +210,9 @@ TEST_F(Presentation, OnlyTheChangesOfAFrameThatFollowsTheShownOneGoIn) {
     SCOPED_TRACE(side);
     ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, side, side * 3 / 4, SWP_NOMOVE | SWP_NOZORDER));
     recording::Drain();
-    asked_ = 0;
     ASSERT_TRUE(PresentChanged(before, 1, 1, {}));
-    EXPECT_EQ(asked_, 0) << "after a resize the frame goes in whole, unasked";
     const std::vector<RECT> changed = {{4, 3, 8, 6}, {15, 0, 16, 1}};
     ASSERT_TRUE(PresentChanged(after, 1, 2, changed));
-    EXPECT_EQ(asked_, 1);
-    EXPECT_EQ(most_, side > 16 ? 128u : 16u);
     const Shown shown = Read();
     ASSERT_EQ(shown.width, side);
     for (int y = 0; y < shown.height; ++y) {
@@ -231,7 +227,58 @@ TEST_F(Presentation, OnlyTheChangesOfAFrameThatFollowsTheShownOneGoIn) {
   }
 }
 
-// A frame goes in whole, without asking for its changes, when the window does not show the one before
+// Changes scattered over more rectangles than are worth their cost go in as fewer, larger ones, which
+// take in the new frame's pixels between them too: many more may go in when the window enlarges the frame
+// over four times. A changed pixel checkerwise, 96 in all.
+TEST_F(Presentation, ScatteredChangesGoInAsManyRectanglesAsTheStretchIsWorth) {
+  const std::vector<std::uint32_t> before = Numbered(16, 12);
+  std::vector<std::uint32_t> after = before;
+  for (std::uint32_t& p : after) p = (p & 0xFFFFFF00u) | 0x3Cu;
+  std::vector<RECT> checkered;
+  for (LONG y = 0; y < 12; ++y) {
+    for (LONG x = y % 2; x < 16; x += 2) checkered.push_back(RECT{x, y, x + 1, y + 1});
+  }
+  for (const int side : {64, 16}) {
+    SCOPED_TRACE(side);
+    ASSERT_TRUE(SetWindowPos(hwnd_, nullptr, 0, 0, side, side * 3 / 4, SWP_NOMOVE | SWP_NOZORDER));
+    recording::Drain();
+    ASSERT_TRUE(PresentChanged(before, 1, 1, {}));
+    ASSERT_TRUE(PresentChanged(after, 1, 2, checkered));
+    const Shown shown = Read();
+    int newPixels = 0;
+    for (std::uint32_t p : shown.pixels) newPixels += (p & 0xFFu) == 0x3Cu ? 1 : 0;
+    // Enlarged, each changed pixel goes in alone; at its own size, they take their neighbours with them.
+    EXPECT_EQ(newPixels, side > 16 ? static_cast<int>(shown.pixels.size()) / 2 : static_cast<int>(shown.pixels.size()));
+  }
+}
+
+// A frame whose tiles are not a grid over its pixels is refused, and the window keeps its picture.
+TEST_F(Presentation, AFrameWhoseTilesAreNoGridOverItIsRefused) {
+  const std::vector<std::uint32_t> first = Numbered(16, 12);
+  ASSERT_TRUE(PresentPixels(hwnd_, first.data(), 16, 12, 16 * 4, false));
+  const Shown before = Read();
+  const std::vector<std::uint32_t> other(16 * 12, 0xFF00FF00u);
+  const std::vector<std::uint8_t> tiles(16 * 12, 1);
+  struct Case {
+    const char* what;
+    window_bridge::TileChanges changed;
+  };
+  const Case cases[] = {
+      {"no side", {tiles.data(), 0, 16, 12}},         {"a negative side", {tiles.data(), -8, 2, 2}},
+      {"too few columns", {tiles.data(), 8, 1, 2}},  {"too many rows", {tiles.data(), 8, 2, 3}},
+      {"a side beyond any frame", {tiles.data(), 1 << 20, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(window_bridge::PresentFrame(hwnd_, window_bridge::Frame{FrameView{other.data(), 16 * 4, 16, 12}, 1, 2, c.changed}, false));
+    EXPECT_EQ(Read().pixels, before.pixels);
+  }
+  EXPECT_TRUE(window_bridge::PresentFrame(
+      hwnd_, window_bridge::Frame{FrameView{other.data(), 16 * 4, 16, 12}, 1, 2, {tiles.data(), 8, 2, 2}}, false));
+  EXPECT_NE(Read().pixels, before.pixels);
+}
+
+// A frame goes in whole, whatever its tiles say, when the window does not show the one before
 // it: that of another device, one that skipped a frame, or after a resize, a minimise or a hide.
 TEST_F(Presentation, AFrameThatDoesNotFollowTheShownOneGoesInWhole) {
   const std::vector<std::uint32_t> before = Numbered(16, 12);
@@ -267,16 +314,13 @@ TEST_F(Presentation, AFrameThatDoesNotFollowTheShownOneGoesInWhole) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(PresentChanged(before, 1, 1, {}));
     c.between(hwnd_);
-    asked_ = 0;
     ASSERT_TRUE(PresentChanged(after, c.source, c.serial, {{0, 0, 1, 1}}));
-    EXPECT_EQ(asked_, 0);
     const Shown shown = Read();
     ASSERT_EQ(shown.width, 64);
     for (std::uint32_t p : shown.pixels) ASSERT_EQ(p & 0xFFu, 0x3Cu);
-    // A frame that cannot tell its changes goes in whole too.
-    const auto cannotTell = [](std::size_t, std::vector<RECT>*) { return false; };
+    // A frame whose source lost track of its changes goes in whole too.
     ASSERT_TRUE(window_bridge::PresentFrame(
-        hwnd_, window_bridge::Frame{FrameView{before.data(), 16 * 4, 16, 12}, c.source, c.serial + 1, cannotTell}, false));
+        hwnd_, window_bridge::Frame{FrameView{before.data(), 16 * 4, 16, 12}, c.source, c.serial + 1, {}}, false));
     for (std::uint32_t p : Read().pixels) ASSERT_EQ(p & 0xFFu, 0x5Au);
   }
 }

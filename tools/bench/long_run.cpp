@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/windows_api.h"
+#include "platform/tool_extras.h"
 #include "render/device_lifetime.h"
 #include "render/frame_renderer.h"
 #include "scene/spin.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/windows_api.h"
+#include "platform/tool_extras.h"
 #include "tools/version/version_number.h"
 
 bool WriteStandardOutput(std::string_view text, std::string* error) {

@@ -17,8 +17,10 @@
 
 #include "platform/hosts/browser/page_library.h"
 #include "platform/hosts/browser/page_state.h"
+#include "platform/hosts/common/shown_frame.h"
 #include "platform/kernel32/kernel32.h"
-#include "platform/user32/shown_frame.h"
+#include "platform/user32/layer_calls.h"
+#include "platform/user32/window_host.h"
 #include "platform/window_bridge.h"
 
 namespace page_layer {
@@ -61,7 +63,7 @@ bool ShowStretched(const window_bridge::Frame& frame, int targetWidth, int targe
   static std::vector<point_stretch::Area> sent;
   static std::vector<int> areas;
   bool whole = false;
-  if (!ShownFrame.Take(frame, target, Rgba, &sent, &whole)) return false;
+  ShownFrame.Take(frame, target, Rgba, &sent, &whole);
   areas.clear();
   for (const point_stretch::Area& area : sent) areas.insert(areas.end(), {area.x, area.y, area.width, area.height});
   const int count = whole ? 0 : areas.empty() ? -1 : static_cast<int>(areas.size() / 4);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/hosts/browser/page_state.h"
+#include "platform/user32/window_host.h"
 
 namespace window_host {
 

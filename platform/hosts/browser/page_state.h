@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/user32/layer_calls.h"
+#include "platform/user32/user32.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
 #include "platform/user32/window_host.h"
-#include "platform/user32/user32.h"
+#include "platform/user32/window_table.h"
 
 namespace page_layer {
 

@@ -8,6 +8,8 @@
 
 #include "platform/hosts/browser/page_state.h"
 #include "platform/layer_faults.h"
+#include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace page_layer {
 

@@ -8,6 +8,7 @@
 
 #include "platform/failure_report.h"
 #include "platform/hosts/sdl/window_records.h"
+#include "platform/user32/layer_calls.h"
 
 namespace user32_layer {
 

@@ -16,6 +16,7 @@
 #include "platform/hosts/sdl/retrace_pace.h"
 #include "platform/hosts/sdl/window_records.h"
 #include "platform/user32/user32_testing.h"
+#include "platform/user32/window_host.h"
 
 namespace user32_layer {
 
@@ -79,7 +80,7 @@ bool ShowOnSurface(WindowRecord* window, SDL_Surface* surface, const window_brid
   static std::vector<point_stretch::Area> sent;
   static std::vector<SDL_Rect> areas;
   bool whole = false;
-  if (!window->shown.Take(frame, PixelsOf(surface), point_stretch::AsTheyAre{}, &sent, &whole)) return false;
+  window->shown.Take(frame, PixelsOf(surface), point_stretch::AsTheyAre{}, &sent, &whole);
   if (whole) return SDL_UpdateWindowSurface(window->sdlWindow) == 0;
   if (sent.empty()) return true;
   areas.clear();

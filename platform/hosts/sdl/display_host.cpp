@@ -1,6 +1,7 @@
 // What the message queue asks of the desktop's display: its windows, their titles, its events.
 
 #include "platform/hosts/sdl/window_records.h"
+#include "platform/user32/window_host.h"
 
 namespace window_host {
 

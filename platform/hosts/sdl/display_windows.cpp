@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/failure_report.h"
-#include "platform/layer_faults.h"
 #include "platform/hosts/sdl/window_records.h"
+#include "platform/layer_faults.h"
+#include "platform/user32/window_host.h"
+#include "platform/user32/window_table.h"
 
 namespace user32_layer {
 

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/user32/shown_frame.h"
+#include "platform/hosts/common/shown_frame.h"
+#include "platform/user32/layer_calls.h"
+#include "platform/user32/user32.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
-#include "platform/user32/window_host.h"
-#include "platform/user32/user32.h"
+#include "platform/user32/window_record.h"
+#include "platform/user32/window_table.h"
 
 namespace user32_layer {
 

@@ -7,16 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hosts/common/changed_rects.h"
+#include "platform/hosts/common/point_stretch.h"
 #include "platform/pixel_view.h"
-#include "platform/user32/point_stretch.h"
 #include "platform/window_bridge.h"
 
 namespace shown_frame {
-
-// How many rectangles of changes are worth more than taking their box: each costs the display a request,
-// about as dear as a thousand pixels more in one (an X server, measured: 2.4 µs a rectangle, 2 ns a
-// pixel). Enlarged more than twice, a frame pixel is many on the screen and pixels are dear.
-std::size_t RectangleBudget(int frameWidth, int frameHeight, int targetWidth, int targetHeight);
 
 class ShownFrame {
  public:
@@ -29,11 +25,11 @@ class ShownFrame {
     return holds_ && targetWidth_ == targetWidth && targetHeight_ == targetHeight;
   }
 
-  // Writes the frame into `target` (the whole picture), each pixel through `convert`. `sent` is set to the
-  // parts of the target that now differ, or `whole` when all of it went in. False when the frame's list
-  // of changes is not within the frame; the picture then holds nothing to build on.
+  // Writes the frame into `target` (the whole picture), each pixel through `convert`: only its changed
+  // tiles when it builds on the picture, as rectangles within the budget. `sent` is set to the parts of the
+  // target that now differ, or `whole` when all of it went in.
   template <typename Convert>
-  bool Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
+  void Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
             std::vector<point_stretch::Area>* sent, bool* whole);
 
   // Whether the screen took the picture; when not, the next frame goes in whole.
@@ -57,26 +53,22 @@ class ShownFrame {
   int targetWidth_ = 0;
   int targetHeight_ = 0;
   point_stretch::ShownSource copy_;  // the frame itself, while changes go in block by block
+  changed_rects::RectFinder finder_;
   std::vector<RECT> changes_;
 };
 
 template <typename Convert>
-bool ShownFrame::Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
+void ShownFrame::Take(const window_bridge::Frame& frame, const TargetView& target, Convert convert,
                       std::vector<point_stretch::Area>* sent, bool* whole) {
   sent->clear();
   const FrameView& pixels = frame.pixels;
-  const std::size_t most = RectangleBudget(pixels.width, pixels.height, target.width, target.height);
-  *whole = !BuildsOn(frame, target) || !frame.changes || !frame.changes(most, &changes_);
+  const std::size_t most = changed_rects::RectangleBudget(pixels.width, pixels.height, target.width, target.height);
+  *whole = !BuildsOn(frame, target) || !finder_.Find(frame.changed, pixels.width, pixels.height, most, &changes_);
   if (*whole) {
     point_stretch::StretchInto(target, point_stretch::Area{0, 0, target.width, target.height}, pixels, convert);
     point_stretch::KeepShown(&copy_, pixels, target.width, target.height);
   } else {
     for (const RECT& changed : changes_) {
-      if (changed.left < 0 || changed.top < 0 || changed.left >= changed.right || changed.top >= changed.bottom ||
-          changed.right > pixels.width || changed.bottom > pixels.height) {
-        Forget();
-        return false;
-      }
       const point_stretch::Area area = point_stretch::TargetOf(changed, pixels.width, pixels.height, target.width, target.height);
       if (area.width <= 0 || area.height <= 0) continue;
       const RECT written = point_stretch::StretchChanged(target, changed, area, pixels, &copy_, convert);
@@ -92,7 +84,6 @@ bool ShownFrame::Take(const window_bridge::Frame& frame, const TargetView& targe
   frameHeight_ = pixels.height;
   targetWidth_ = target.width;
   targetHeight_ = target.height;
-  return true;
 }
 
 }  // namespace shown_frame

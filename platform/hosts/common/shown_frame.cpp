@@ -1,12 +1,6 @@
-#include "platform/user32/shown_frame.h"
+#include "platform/hosts/common/shown_frame.h"
 
 namespace shown_frame {
-
-std::size_t RectangleBudget(int frameWidth, int frameHeight, int targetWidth, int targetHeight) {
-  const auto shown = static_cast<std::uint64_t>(targetWidth) * static_cast<std::uint64_t>(targetHeight);
-  const auto own = static_cast<std::uint64_t>(frameWidth) * static_cast<std::uint64_t>(frameHeight);
-  return shown > 2 * own ? 128 : 16;
-}
 
 void ShownFrame::Forget() {
   holds_ = false;

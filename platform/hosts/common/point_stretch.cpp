@@ -1,4 +1,4 @@
-#include "platform/user32/point_stretch.h"
+#include "platform/hosts/common/point_stretch.h"
 
 #include <algorithm>
 
