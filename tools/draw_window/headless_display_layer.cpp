@@ -3,4 +3,4 @@
 
 #include "platform/tool_extras.h"
 
-void UseHeadlessDisplay() { user32_host::UseHeadlessDisplay(); }
+void UseHeadlessDisplay() { sdl_host::UseHeadlessDisplay(); }

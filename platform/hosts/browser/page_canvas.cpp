@@ -23,7 +23,7 @@
 #include "platform/user32/window_host.h"
 #include "platform/window_bridge.h"
 
-namespace page_layer {
+namespace page_host {
 
 namespace {
 
@@ -159,9 +159,9 @@ void AwaitPageEvent() {
   if (!PageLeaving()) brevandil_await_page_event();
 }
 
-}  // namespace page_layer
+}  // namespace page_host
 
-using namespace page_layer;
+using namespace page_host;
 
 namespace window_host {
 

@@ -4,7 +4,7 @@
 
 #include "platform/hosts/browser/page_state.h"
 
-namespace page_layer {
+namespace page_host {
 
 namespace {
 
@@ -30,4 +30,4 @@ const char* CssCursorOf(HCURSOR cursor) {
   return "default";
 }
 
-}  // namespace page_layer
+}  // namespace page_host

@@ -9,7 +9,7 @@
 
 namespace window_host {
 
-using namespace page_layer;
+using namespace page_host;
 
 namespace {
 
@@ -36,7 +36,7 @@ bool AwaitNewsWhileNothingShows() {
   return true;
 }
 
-void NoteQueueEmpty() { page_layer::NoteQueueEmpty(); }
+void NoteQueueEmpty() { page_host::NoteQueueEmpty(); }
 
 bool AwaitEvent() {
   // With no window, and the page gone, nothing could ever post a message.

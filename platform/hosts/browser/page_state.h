@@ -13,7 +13,7 @@
 #include "platform/user32/window_host.h"
 #include "platform/user32/window_table.h"
 
-namespace page_layer {
+namespace page_host {
 
 using window_classes::ClassRecord;
 using window_host::Placement;
@@ -64,4 +64,4 @@ void AwaitPageEvent();
 // Window text arrives as wchar_t, 32 bits here; the page takes UTF-8.
 using layer_text::ToUtf8;
 
-}  // namespace page_layer
+}  // namespace page_host

@@ -11,15 +11,15 @@
 #include "platform/user32/window_host.h"
 #include "platform/user32/window_table.h"
 
-namespace page_layer {
+namespace page_host {
 
 WindowRecord* LookUpWindow(HWND hwnd) { return static_cast<WindowRecord*>(window_host::LookUp(hwnd)); }
 
-}  // namespace page_layer
+}  // namespace page_host
 
 namespace window_host {
 
-using namespace page_layer;
+using namespace page_host;
 
 std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request) {
   // One page, one canvas: a second window has nowhere to be.

@@ -5,7 +5,7 @@
 
 #include "platform/hosts/sdl/window_records.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
@@ -45,4 +45,4 @@ void ForgetCursors() {
   }
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host

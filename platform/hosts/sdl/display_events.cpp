@@ -10,7 +10,7 @@
 #include "platform/hosts/sdl/window_records.h"
 #include "platform/user32/layer_calls.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
@@ -120,4 +120,4 @@ void PumpDisplayEvents() {
   EndGoneWindows();
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host

@@ -18,7 +18,7 @@
 #include "platform/user32/user32_testing.h"
 #include "platform/user32/window_host.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
@@ -134,9 +134,9 @@ void Repaint(WindowRecord* window) {
   if (DrawClientArea(window) != nullptr) SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host
 
-using namespace user32_layer;
+using namespace sdl_host;
 
 namespace window_host {
 

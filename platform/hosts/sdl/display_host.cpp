@@ -5,7 +5,7 @@
 
 namespace window_host {
 
-using namespace user32_layer;
+using namespace sdl_host;
 
 void ShowTitle(const CommonRecord* window) {
   const auto* record = static_cast<const WindowRecord*>(window);

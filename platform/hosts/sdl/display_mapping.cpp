@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 #endif
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
@@ -56,4 +56,4 @@ void WithdrawFromDisplay(SDL_Window* window) {
 #endif
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host

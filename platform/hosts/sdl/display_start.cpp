@@ -13,11 +13,11 @@
 #include "platform/hosts/sdl/headless_display.h"
 #include "platform/hosts/sdl/window_records.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
-bool Headless = false;  // set by user32_host::UseHeadlessDisplay
+bool Headless = false;  // set by sdl_host::UseHeadlessDisplay
 
 bool Started = false;
 
@@ -181,10 +181,6 @@ void ShutDown() {
   Started = false;
 }
 
-}  // namespace user32_layer
+void UseHeadlessDisplay() { Headless = true; }
 
-namespace user32_host {
-
-void UseHeadlessDisplay() { user32_layer::Headless = true; }
-
-}  // namespace user32_host
+}  // namespace sdl_host

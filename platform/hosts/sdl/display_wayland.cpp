@@ -14,7 +14,7 @@
 #include <wayland-client.h>
 #endif
 
-namespace user32_layer {
+namespace sdl_host {
 
 #if defined(BREVANDIL_HAVE_WAYLAND)
 
@@ -95,4 +95,4 @@ WaylandCheck CheckWaylandDisplay(std::string*) { return WaylandCheck::Usable; }
 
 #endif
 
-}  // namespace user32_layer
+}  // namespace sdl_host

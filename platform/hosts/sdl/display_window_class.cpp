@@ -9,7 +9,7 @@
 #include <X11/Xutil.h>
 #endif
 
-namespace user32_layer {
+namespace sdl_host {
 
 void SetDisplayWindowClass(SDL_Window* window, const std::wstring& className) {
 #if defined(BREVANDIL_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
@@ -30,4 +30,4 @@ void SetDisplayWindowClass(SDL_Window* window, const std::wstring& className) {
 #endif
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host

@@ -15,7 +15,7 @@
 #include "platform/user32/window_host.h"
 #include "platform/user32/window_table.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 namespace {
 
@@ -122,11 +122,11 @@ void ReleaseDisplayResources(WindowRecord* window) {
   window->sdlWindow = nullptr;
 }
 
-}  // namespace user32_layer
+}  // namespace sdl_host
 
 namespace window_host {
 
-using namespace user32_layer;
+using namespace sdl_host;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #define BREVANDIL_X11_HOST 1
 #endif
 
-namespace user32_layer {
+namespace sdl_host {
 
 #if defined(BREVANDIL_X11_HOST)
 
@@ -199,4 +199,4 @@ void OnDisplaySystemEvent(const SDL_SysWMmsg*) {}
 
 #endif
 
-}  // namespace user32_layer
+}  // namespace sdl_host

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-namespace user32_layer {
+namespace sdl_host {
 
 #if defined(BREVANDIL_HAVE_X11)
 
@@ -115,4 +115,4 @@ X11Check CheckX11Display(std::string*, int*) { return X11Check::Unknown; }
 
 #endif
 
-}  // namespace user32_layer
+}  // namespace sdl_host

@@ -32,6 +32,6 @@ std::string CommandLineAfterProgram(int argc, char** argv) {
 int main(int argc, char** argv) {
   std::string commandLine = CommandLineAfterProgram(argc, argv);
   const int exitCode = WinMain(GetModuleHandleW(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-  user32_layer::ShutDown();
+  sdl_host::ShutDown();
   return exitCode;
 }

@@ -2,10 +2,10 @@
 // tools): their windows then need no window system. On Windows a hidden window needs nothing of the kind.
 #pragma once
 
-namespace user32_host {
+namespace sdl_host {
 
 // From now on, unless SDL_VIDEODRIVER names a driver, the display is SDL's offscreen driver, which needs no
 // X server or compositor. Call it before the first window call.
 void UseHeadlessDisplay();
 
-}  // namespace user32_host
+}  // namespace sdl_host

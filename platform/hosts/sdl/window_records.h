@@ -17,7 +17,7 @@
 #include "platform/user32/window_record.h"
 #include "platform/user32/window_table.h"
 
-namespace user32_layer {
+namespace sdl_host {
 
 using window_classes::ClassRecord;
 using window_host::FrameExtents;
@@ -123,4 +123,4 @@ void PumpDisplayEvents();
 using layer_text::ToUtf8;
 
 
-}  // namespace user32_layer
+}  // namespace sdl_host
