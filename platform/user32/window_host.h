@@ -36,6 +36,8 @@ struct CommonRecord {
   std::wstring title;
   bool visible = false;
   bool everShown = false;
+  // An overlapped window hears its first size and place only when it is first shown, not when it is made.
+  bool sizeAndPlaceHeld = false;
   bool destroying = false;  // on its way out: its procedure hears of it once
   Placement placement = Placement::Restored;
   // The client area in screen coordinates while not minimised, and the frame around it, as the host last
@@ -141,7 +143,7 @@ bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace
 // Whether the display can ever show the window's frames; false with the cause.
 bool CanShowFrames(HWND hwnd, std::string* cause);
 
-// Of the queue: a destroyed window's posted messages go with it.
+// Of the queue: a destroyed window's posted messages go with it, but for a quit, which the thread keeps.
 void DropPostedMessages(HWND hwnd);
 
 }  // namespace window_host

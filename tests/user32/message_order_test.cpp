@@ -17,23 +17,29 @@ class MessageOrder : public ::testing::Test {
 TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 100, 100, 800, 600);
   ASSERT_NE(hwnd, nullptr);
-  // No window manager under the offscreen driver: no frame, so the client area is the outer size.
+  // Hidden, an overlapped window hears no size or place yet.
   EXPECT_EQ(recording::Sequence({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
-  const std::vector<Heard> created = recording::Of(WM_SIZE);
-  ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0].hwnd, hwnd);
-  EXPECT_EQ(created[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-  EXPECT_EQ(LOWORD(created[0].lParam), 800);
-  EXPECT_EQ(HIWORD(created[0].lParam), 600);
+            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
   const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(recording::Of(WM_CREATE)[0].lParam);
   ASSERT_NE(creation, nullptr);
 
   recording::Log.clear();
   EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was hidden before";
-  // Creation told the size and place already: the show changes neither, so none is told again.
+  // The first show tells them, after its own change, which moved and sized nothing.
   EXPECT_EQ(recording::Sequence({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+  // No window manager under the offscreen driver: no frame, so the client area is the outer size.
+  const std::vector<Heard> shown = recording::Of(WM_SIZE);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].hwnd, hwnd);
+  EXPECT_EQ(shown[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(LOWORD(shown[0].lParam), 800);
+  EXPECT_EQ(HIWORD(shown[0].lParam), 600);
+  EXPECT_EQ(recording::Of(WM_MOVE)[0].lParam, MAKELPARAM(100, 100));
+  recording::Log.clear();
+  EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
+  EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+  EXPECT_TRUE(recording::Of(WM_SIZE).empty()) << "the first show's size is told once";
   EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW)) << "it was visible before";
   EXPECT_TRUE(IsWindowVisible(hwnd));
 
