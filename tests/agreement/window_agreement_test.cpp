@@ -161,8 +161,8 @@ enum Check : unsigned {
   Optional = 4,      // the platform may send it or not
   ToSecond = 8,      // heard by the case's second window (else by its first)
   // Where Wine differs from Windows, for the reason its case gives:
-  WineOnly = 16,     // sent by Wine, not by Windows: absent on our layer, optional under Wine
-  WineOmits = 32,    // sent by Windows, not by Wine: required on our layer, optional under Wine
+  WineOnly = 16,     // sent by Wine, not by Windows: absent on our layer, required under Wine
+  WineOmits = 32,    // sent by Windows, not by Wine: required on our layer, absent under Wine
   FlagsInclude = 64,  // the WINDOWPOS flags given are among those it carries
   WineFlags = 128,    // under Wine, the WINDOWPOS flags are wineFlags
 };
@@ -211,7 +211,8 @@ std::string Describe(const std::vector<Heard>& heard) {
   for (std::size_t index = 0; index < row.size(); ++index) {
     const unsigned check = row[index].check;
     if ((check & WineOnly) != 0 && !wine) continue;
-    const bool optional = (check & Optional) != 0 || (wine && (check & (WineOnly | WineOmits)) != 0);
+    if ((check & WineOmits) != 0 && wine) continue;
+    const bool optional = (check & Optional) != 0;
     if (next < heard.size() && Matches(heard[next], row[index], wine)) {
       ++next;
     } else if (!optional) {
@@ -351,7 +352,7 @@ TEST_P(MessageSequence, FollowsThePlatformsOrder) {
   c.act(&window_);
   Recording = false;
   const std::vector<Heard> heard = Log;
-  // A row that says how Wine differs is held under Wine with that relaxed; one that cannot is skipped.
+  // A row that marks how Wine differs is held under Wine as marked; one that cannot is skipped.
   const bool relaxed = std::any_of(c.row.begin(), c.row.end(),
                                    [](const Expected& e) { return (e.check & (WineOnly | WineOmits | WineFlags)) != 0; });
   if (c.wineDiffers != nullptr && OnWine() && !relaxed) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
@@ -495,9 +496,9 @@ const std::vector<SequenceCase> SequenceCases = {
     // SW_MINIMIZE activates the next window; with none of the thread's to take it, the thread has none
     // active. The change is SW_SHOWMINIMIZED's, which activates the window itself afterwards.
     {"Minimize", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_MINIMIZE); },
-     Join({{{WM_KILLFOCUS, Optional},
+     Join({{{WM_KILLFOCUS},
             WineAddsNoZOrder({WM_WINDOWPOSCHANGING, Flags, 0, Minimizing}),
-            {WM_GETMINMAXINFO, Optional},
+            {WM_GETMINMAXINFO},
             {WM_NCCALCSIZE, WParam, TRUE},
             {WM_WINDOWPOSCHANGED, FlagsInclude, 0, StateChanged},
             {WM_MOVE},
@@ -505,9 +506,9 @@ const std::vector<SequenceCase> SequenceCases = {
            OmittedByWine(Deactivation)}),
      "Wine keeps a minimised window active"},
     {"ShowMinimized", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWMINIMIZED); },
-     {{WM_KILLFOCUS, Optional},
+     {{WM_KILLFOCUS},
       {WM_WINDOWPOSCHANGING, Flags | WineFlags, 0, Minimizing, Minimizing & ~UINT{SWP_NOACTIVATE}},
-      {WM_GETMINMAXINFO, Optional},
+      {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
       {WM_WINDOWPOSCHANGED, FlagsInclude, 0, StateChanged},
       {WM_MOVE},
