@@ -55,6 +55,18 @@ TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
   EXPECT_EQ(outer.bottom, 700);
 }
 
+// A first show that moves and sizes the window tells it so, once: nothing held back from creation follows.
+TEST_F(MessageOrder, FirstShowMaximisedTellsTheSizeOnce) {
+  const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 100, 100, 320, 240);
+  ASSERT_NE(hwnd, nullptr);
+  recording::Log.clear();
+  ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  const std::vector<Heard> sizes = recording::Of(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+  EXPECT_EQ(recording::Of(WM_MOVE).size(), 1u);
+}
+
 TEST_F(MessageOrder, SentMessagesRunAtOncePostedOnesWaitForTheLoop) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 0, 0, 320, 240);
   ASSERT_NE(hwnd, nullptr);
