@@ -156,6 +156,10 @@ TEST_F(Placement, MinimisingTellsZeroByZeroAndRestoringTheRealSize) {
   EXPECT_FALSE(IsIconic(hwnd_));
   EXPECT_EQ(Sizes(), (std::vector<std::pair<WPARAM, LPARAM>>{{SIZE_MINIMIZED, MAKELPARAM(0, 0)},
                                                              {SIZE_RESTORED, MAKELPARAM(800, 600)}}));
+  // Each is a change of placement, as the flag that Windows adds to the WINDOWPOS says (0x8000).
+  const std::vector<Heard> changes = recording::Of(WM_WINDOWPOSCHANGED);
+  ASSERT_EQ(changes.size(), 2u);
+  for (const Heard& change : changes) EXPECT_NE(change.positionFlags & 0x8000u, 0u) << std::hex << change.positionFlags;
 }
 
 TEST_F(Placement, MaximisingTellsSizeMaximized) {
