@@ -81,6 +81,7 @@ TEST_F(Placement, ResizingByTheUserSendsTheNewClientSizeOnce) {
   SDL_SetWindowSize(Sdl(), 640, 480);  // the window manager resizes the client area
   recording::Drain();
   EXPECT_EQ(Sizes(), (std::vector<std::pair<WPARAM, LPARAM>>{{SIZE_RESTORED, MAKELPARAM(640, 480)}}));
+  EXPECT_TRUE(recording::Of(WM_MOVE).empty()) << "the client area did not move";
   RECT client = {};
   ASSERT_TRUE(GetClientRect(hwnd_, &client));
   EXPECT_EQ(client.right, 640);
@@ -135,6 +136,16 @@ TEST_F(Placement, ExtremeCoordinatesAreHeldFarAway) {
   ASSERT_TRUE(GetWindowRect(hwnd_, &outer));
   EXPECT_GE(outer.right, outer.left);
   EXPECT_GE(outer.bottom, outer.top);
+}
+
+TEST_F(Placement, MovingByTheUserSendsTheNewPlaceOnly) {
+  SDL_SetWindowPosition(Sdl(), 130, 140);  // the window manager moves the client area
+  WindowManagerSays(SDL_WINDOWEVENT_MOVED, 130, 140);
+  recording::Drain();
+  const std::vector<Heard> moves = recording::Of(WM_MOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].lParam, MAKELPARAM(130, 140));
+  EXPECT_TRUE(Sizes().empty()) << "the client area kept its size";
 }
 
 TEST_F(Placement, MinimisingTellsZeroByZeroAndRestoringTheRealSize) {
