@@ -289,9 +289,8 @@ bool PlaceAs(HWND hwnd, Placement placement, bool activate) {
     return LookUp(hwnd) != nullptr;
   }
   if (window->placement == placement) {
-    // Shown as it is: activated, it comes to the top; else it keeps its place in the order.
-    const UINT order = activate ? 0u : SWP_NOZORDER | SWP_NOACTIVATE;
-    return Change(hwnd, RECT{}, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | order, placement, true);
+    return Change(hwnd, RECT{}, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | (activate ? 0u : SWP_NOACTIVATE), placement,
+                  true);
   }
   RECT outer = window->normalRect;
   UINT flags = SWP_FRAMECHANGED | StateChanged | (activate ? 0u : SWP_NOACTIVATE);
@@ -375,18 +374,15 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
     if (LookUp(hWnd) == nullptr) return wasVisible;
   }
   switch (nCmdShow) {
-    case SW_HIDE: {
+    case SW_HIDE:
       if (!window->visible) return FALSE;
       SendMessageW(hWnd, WM_SHOWWINDOW, FALSE, 0);
       if (LookUp(hWnd) == nullptr) return wasVisible;
-      // The active window is hidden as one that hands the activation on; another keeps its place.
-      const UINT order = IsActive(hWnd) ? 0u : SWP_NOZORDER | SWP_NOACTIVATE;
-      if (!Change(hWnd, RECT{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | order, LookUp(hWnd)->placement, true)) {
+      if (!Change(hWnd, RECT{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE, LookUp(hWnd)->placement, true)) {
         return wasVisible;
       }
       Deactivate(hWnd);
       return wasVisible;
-    }
     case SW_MINIMIZE:
     case SW_FORCEMINIMIZE:
       // The focus goes first; once minimised, the window hands the activation on.

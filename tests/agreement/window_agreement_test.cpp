@@ -552,6 +552,22 @@ const std::vector<SequenceCase> SequenceCases = {
       {WM_SIZE, WParam | ToSecond, SIZE_RESTORED},
       {WM_MOVE, ToSecond}},
      nullptr},
+    // A window that is not active is shown and hidden with the flags of the active one, less the
+    // activation, and the active one stays active.
+    {"ShowingAndHidingAWindowThatIsNotActive", Start::ShownAndSecondHidden,
+     [](HWND*) {
+       ShowWindow(Second, SW_SHOWNA);
+       ShowWindow(Second, SW_HIDE);
+     },
+     {{WM_SHOWWINDOW, WParam | ToSecond, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, Showing | SWP_NOACTIVATE},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, Showing | SWP_NOACTIVATE | NoClientChange}),
+      {WM_SIZE, WParam | ToSecond, SIZE_RESTORED},
+      {WM_MOVE, ToSecond},
+      {WM_SHOWWINDOW, WParam | ToSecond, FALSE},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, Hiding},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, Hiding | NoClientChange})},
+     nullptr},
     {"DestroyHidden", Start::Hidden,
      [](HWND* hwnd) {
        DestroyWindow(*hwnd);

@@ -67,6 +67,29 @@ TEST_F(MessageOrder, FirstShowMaximisedTellsTheSizeOnce) {
   EXPECT_EQ(recording::Of(WM_MOVE).size(), 1u);
 }
 
+// SW_SHOWMINIMIZED activates the window it minimises, once it is minimised; SW_SHOWNA activates none.
+TEST_F(MessageOrder, ShowMinimizedActivatesTheWindowOnceMinimised) {
+  const HWND first = recording::Create(WS_OVERLAPPEDWINDOW, 0, 0, 320, 240);
+  const HWND second = recording::Create(WS_OVERLAPPEDWINDOW, 40, 40, 320, 240);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ShowWindow(first, SW_SHOW);
+  ShowWindow(second, SW_SHOWNA);
+  EXPECT_TRUE(recording::Of(WM_ACTIVATE).size() == 1 && recording::Of(WM_ACTIVATE)[0].hwnd == first);
+  recording::Log.clear();
+
+  ShowWindow(second, SW_SHOWMINIMIZED);
+  std::vector<std::pair<HWND, UINT>> heard;
+  for (const Heard& h : recording::Log) {
+    if (h.message == WM_SIZE || h.message == WM_ACTIVATE) heard.emplace_back(h.hwnd, h.message);
+  }
+  EXPECT_EQ(heard, (std::vector<std::pair<HWND, UINT>>{{second, WM_SIZE}, {first, WM_ACTIVATE}, {second, WM_ACTIVATE}}));
+  const std::vector<Heard> activations = recording::Of(WM_ACTIVATE);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);
+  EXPECT_NE(HIWORD(activations[1].wParam), 0) << "it is minimised";
+}
+
 TEST_F(MessageOrder, SentMessagesRunAtOncePostedOnesWaitForTheLoop) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 0, 0, 320, 240);
   ASSERT_NE(hwnd, nullptr);
