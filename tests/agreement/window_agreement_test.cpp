@@ -580,6 +580,35 @@ const std::vector<SequenceCase> SequenceCases = {
 INSTANTIATE_TEST_SUITE_P(Cases, MessageSequence, ::testing::ValuesIn(SequenceCases),
                          [](const ::testing::TestParamInfo<SequenceCase>& param) { return param.param.name; });
 
+// DefWindowProcW's WM_WINDOWPOSCHANGED goes by the client flags alone: WM_MOVE unless the client area
+// stayed, WM_SIZE unless it kept its size and the placement stayed. SWP_NOMOVE and SWP_NOSIZE do not count.
+TEST_F(WindowAgreement, DefaultHandlingOfAChangeFollowsTheClientFlags) {
+  struct Case {
+    UINT flags;
+    std::vector<UINT> heard;
+  };
+  const Case cases[] = {
+      {SWP_NOSIZE | SWP_NOMOVE, {WM_MOVE, WM_SIZE}},
+      {NoClientChange, {}},
+      {SWP_NOSIZE | SWP_NOMOVE | NoClientSize, {WM_MOVE}},
+      {NoClientMove, {WM_SIZE}},
+      {NoClientChange | StateChanged, {WM_SIZE}},
+  };
+  MakeShown();
+  for (const Case& c : cases) {
+    const RECT outer = WindowRect(window_);
+    WINDOWPOS position = {window_, nullptr, outer.left, outer.top, outer.right - outer.left,
+                          outer.bottom - outer.top, c.flags};
+    Log.clear();
+    Recording = true;
+    DefWindowProcW(window_, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    Recording = false;
+    std::vector<UINT> heard;
+    for (const Heard& h : Log) heard.push_back(h.message);
+    EXPECT_EQ(heard, c.heard) << "flags 0x" << std::hex << c.flags;
+  }
+}
+
 // What the procedure answers is what the window gets.
 TEST_F(WindowAgreement, AnsweredMaximumSizeIsTheMaximisedRectangle) {
   MakeShown();
