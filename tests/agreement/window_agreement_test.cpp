@@ -353,8 +353,9 @@ TEST_P(MessageSequence, FollowsThePlatformsOrder) {
   Recording = false;
   const std::vector<Heard> heard = Log;
   // A row that marks how Wine differs is held under Wine as marked; one that cannot is skipped.
-  const bool marked = std::any_of(c.row.begin(), c.row.end(),
-                                   [](const Expected& e) { return (e.check & (WineOnly | WineOmits | WineFlags)) != 0; });
+  const bool marked = std::any_of(c.row.begin(), c.row.end(), [](const Expected& e) {
+    return (e.check & (WineOnly | WineOmits | WineFlags)) != 0;
+  });
   if (c.wineDiffers != nullptr && OnWine() && !marked) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
   EXPECT_TRUE(FollowsRow(heard, c.row)) << (c.wineDiffers != nullptr ? c.wineDiffers : "");
 }

@@ -83,7 +83,8 @@ TEST_F(MessageOrder, ShowMinimizedActivatesTheWindowOnceMinimised) {
   for (const Heard& h : recording::Log) {
     if (h.message == WM_SIZE || h.message == WM_ACTIVATE) heard.emplace_back(h.hwnd, h.message);
   }
-  EXPECT_EQ(heard, (std::vector<std::pair<HWND, UINT>>{{second, WM_SIZE}, {first, WM_ACTIVATE}, {second, WM_ACTIVATE}}));
+  EXPECT_EQ(heard,
+            (std::vector<std::pair<HWND, UINT>>{{second, WM_SIZE}, {first, WM_ACTIVATE}, {second, WM_ACTIVATE}}));
   const std::vector<Heard> activations = recording::Of(WM_ACTIVATE);
   ASSERT_EQ(activations.size(), 2u);
   EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);

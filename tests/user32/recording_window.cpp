@@ -16,7 +16,8 @@ namespace {
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool position = message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
-  Log.push_back(Heard{hwnd, message, wParam, lParam, position ? reinterpret_cast<const WINDOWPOS*>(lParam)->flags : 0u});
+  const UINT flags = position ? reinterpret_cast<const WINDOWPOS*>(lParam)->flags : 0u;
+  Log.push_back(Heard{hwnd, message, wParam, lParam, flags});
   switch (message) {
     case WM_NCCREATE:
       DefWindowProcW(hwnd, message, wParam, lParam);
