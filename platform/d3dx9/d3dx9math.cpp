@@ -21,7 +21,10 @@ SinCos SinCosOf(FLOAT angle) {
 
 }  // namespace
 
-D3DXMATRIX::D3DXMATRIX(const FLOAT* values) { std::memcpy(m, values, sizeof(m)); }
+// Given no values, the matrix is left alone, as the SDK's inline constructor leaves it.
+D3DXMATRIX::D3DXMATRIX(const FLOAT* values) {
+  if (Usable(values)) std::memcpy(m, values, sizeof(m));
+}
 
 D3DXMATRIX::D3DXMATRIX(const D3DMATRIX& matrix) : D3DMATRIX(matrix) {}
 

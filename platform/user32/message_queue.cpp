@@ -80,6 +80,10 @@ bool BadFilter(HWND filter) {
 }  // namespace
 
 void DropPostedMessages(HWND hwnd) {
+  // A quit posted to the window asks the thread to end: it stays, in its place, as the thread's.
+  for (MSG& m : Posted) {
+    if (m.hwnd == hwnd && m.message == WM_QUIT) m.hwnd = nullptr;
+  }
   Posted.erase(std::remove_if(Posted.begin(), Posted.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
                Posted.end());
 }

@@ -9,11 +9,13 @@
 //   a second window on the page          CreateWindowExW: ERROR_NOT_ENOUGH_QUOTA: the page has one canvas
 //   a module by name                     GetModuleHandleW: ERROR_MOD_NOT_FOUND: there is only the program
 //   cursors other than the system's      LoadCursorW: ERROR_RESOURCE_NAME_NOT_FOUND: no cursor resources
-//   a pointer below 64 KiB               as a null pointer of that call (WM_SETTEXT returns FALSE): no
-//                                        pointer of a Windows process lies there
-// And what it leaves out: input messages (TranslateMessage has none to translate), painting messages (a
-// host shows a window's last picture again itself), z-order (hWndInsertAfter is ignored), messages sent
-// from other threads, and maximising on the page, whose viewport is already all there is.
+//   a pointer below 64 KiB               as a null pointer of that call (WM_SETTEXT returns FALSE;
+//                                        SetWindowTextW: ERROR_INVALID_PARAMETER, its procedure unasked):
+//                                        no pointer of a Windows process lies there
+// And what it leaves out: input messages (TranslateMessage has none to translate), the painting messages
+// WM_NCPAINT, WM_ERASEBKGND and WM_PAINT, which Windows sends on a show or a restore (a host shows a
+// window's last picture again itself), z-order (hWndInsertAfter is ignored), messages sent from other
+// threads, and maximising on the page, whose viewport is already all there is.
 #pragma once
 
 #include "platform/win_types.h"

@@ -8,6 +8,11 @@ namespace window_changes {
 
 using window_host::CommonRecord;
 
+// Three flags that Windows adds to a WINDOWPOS and the SDK does not name (Wine's names in the comments).
+constexpr UINT NoClientSize = 0x0800u;  // SWP_NOCLIENTSIZE: the client area kept its size
+constexpr UINT NoClientMove = 0x1000u;  // SWP_NOCLIENTMOVE: the client area did not move
+constexpr UINT StateChanged = 0x8000u;  // SWP_STATECHANGED: the window is maximised, minimised or restored
+
 // Where a minimised window lies, out of sight, and its size there.
 constexpr int IconicX = -32000;
 constexpr int IconicY = -32000;
@@ -43,7 +48,14 @@ void Forget(HWND hwnd);
 // DefWindowProcW's WM_WINDOWPOSCHANGING: a size that may change is held within the track sizes that
 // WM_GETMINMAXINFO answers.
 void HoldWithinTrackSizes(HWND hwnd, WINDOWPOS* position);
-// DefWindowProcW's WM_WINDOWPOSCHANGED: WM_MOVE, then WM_SIZE, for what changed.
+// DefWindowProcW's WM_WINDOWPOSCHANGED: WM_MOVE unless the client area stayed where it was, then WM_SIZE
+// unless it kept its size and the placement stayed.
 void TellMoveAndSize(HWND hwnd, UINT flags);
+// Notes what the procedure has been told of the window's size and place, so that the host's next report
+// tells only what changes after it; and, while it is neither minimised nor maximised, its normal placement.
+void NoteTold(CommonRecord* window);
+// WM_SIZE, then WM_MOVE, as a window hears them when it is made or first shown; false when the procedure
+// destroyed the window meanwhile.
+bool TellSizeThenMove(HWND hwnd);
 
 }  // namespace window_changes

@@ -33,12 +33,14 @@ window_classes::ClassRecord* CheckCreation(LPCWSTR className, HINSTANCE module, 
 }
 
 // The size a new window may have: WM_GETMINMAXINFO's track sizes hold it, as a user's drag would be held.
-// False when the procedure destroyed the window meanwhile.
+// A pop-up window without a sizing frame is not asked. False when the procedure destroyed the window
+// meanwhile.
 bool HoldWithinTrackSizes(HWND hwnd) {
+  const DWORD style = LookUp(hwnd)->style;
+  if ((style & WS_THICKFRAME) == 0 && (style & WS_POPUP) != 0) return true;
   MINMAXINFO info;
   if (!window_changes::AskMinMaxInfo(hwnd, &info)) return false;
   CommonRecord* window = LookUp(hwnd);
-  if ((window->style & WS_THICKFRAME) == 0 && (window->style & WS_POPUP) != 0) return true;
   const RECT outer = OuterRect(window);
   const int width = static_cast<int>(outer.right - outer.left);
   const int height = static_cast<int>(outer.bottom - outer.top);
@@ -76,23 +78,17 @@ bool SendCreationMessages(HWND hwnd, CREATESTRUCTW* creation) {
   return LookUp(hwnd) != nullptr;
 }
 
-// As Windows does, the procedure hears the size and place of the new window's client area before anything
-// else; false when it destroyed the window meanwhile.
+// As Windows does, a pop-up window hears the size and place of its client area once it is made; an
+// overlapped one only when it is first shown. False when the procedure destroyed the window meanwhile.
 bool TellFirstPlacement(HWND hwnd) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return false;
-  window->placementTold = true;
-  window->toldKind = static_cast<int>(Placement::Restored);
-  window->normalRect = OuterRect(window);
-  window->toldWidth = window->clientWidth;
-  window->toldHeight = window->clientHeight;
-  window->toldX = window->clientX;
-  window->toldY = window->clientY;
-  SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->toldWidth, window->toldHeight));
-  window = LookUp(hwnd);
-  if (window == nullptr) return false;
-  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(window->toldX, window->toldY));
-  return LookUp(hwnd) != nullptr;
+  window_changes::NoteTold(window);
+  if ((window->style & WS_POPUP) == 0) {
+    window->sizeAndPlaceHeld = true;
+    return true;
+  }
+  return window_changes::TellSizeThenMove(hwnd);
 }
 
 }  // namespace
@@ -131,7 +127,6 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
                             lpClassName,
                             dwExStyle};
   if (!SendCreationMessages(hwnd, &creation)) return nullptr;
-  LookUp(hwnd)->normalRect = OuterRect(LookUp(hwnd));
   if (!TellFirstPlacement(hwnd)) return nullptr;
   if ((dwStyle & WS_VISIBLE) != 0) ShowWindow(hwnd, SW_SHOW);
   return LookUp(hwnd) != nullptr ? hwnd : nullptr;
@@ -146,7 +141,7 @@ BOOL WINAPI DestroyWindow(HWND hWnd) {
   if (window->destroying) return TRUE;  // already on its way out: its procedure hears of it once
   // A destroyed window is hidden first, and hands the activation on, before its procedure hears of its end.
   if (window->visible) {
-    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     window = LookUp(hWnd);
     if (window == nullptr || window->destroying) return TRUE;
   }

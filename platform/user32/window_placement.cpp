@@ -1,7 +1,8 @@
 // Showing, hiding, placing and sizing top-level windows, and what their procedures hear of it. Every
 // change goes through one path, as on the platform: WM_WINDOWPOSCHANGING (whose answer is taken),
 // WM_NCCALCSIZE when the size changes, the change itself on the host's display, the activation of a window
-// being shown, then WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE.
+// being shown, then WM_WINDOWPOSCHANGED, whose default handling sends WM_MOVE and WM_SIZE for what the
+// client area did (and a window restored from minimised is activated only after those).
 
 #include <algorithm>
 
@@ -74,22 +75,53 @@ void HoldWithinTrackSizes(HWND hwnd, WINDOWPOS* position) {
                             std::max(static_cast<int>(info.ptMinTrackSize.y), static_cast<int>(info.ptMaxTrackSize.y)));
 }
 
-void TellMoveAndSize(HWND hwnd, UINT flags) {
+namespace {
+
+// WM_MOVE or WM_SIZE with what the window has now; false when the procedure destroyed the window.
+bool TellMove(HWND hwnd) {
+  const POINT origin = ClientOrigin(LookUp(hwnd));
+  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+  return LookUp(hwnd) != nullptr;
+}
+
+bool TellSize(HWND hwnd) {
   const CommonRecord* window = LookUp(hwnd);
+  const int kind = window->placement == Placement::Minimized   ? SIZE_MINIMIZED
+                   : window->placement == Placement::Maximized ? SIZE_MAXIMIZED
+                                                               : SIZE_RESTORED;
+  const RECT client = window->ClientRect();
+  SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(kind), MAKELPARAM(client.right, client.bottom));
+  return LookUp(hwnd) != nullptr;
+}
+
+}  // namespace
+
+void TellMoveAndSize(HWND hwnd, UINT flags) {
+  CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return;
-  if ((flags & SWP_NOMOVE) == 0) {
-    const POINT origin = ClientOrigin(window);
-    SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    window = LookUp(hwnd);
-    if (window == nullptr) return;
-  }
-  if ((flags & SWP_NOSIZE) == 0) {
-    const int kind = window->placement == Placement::Minimized   ? SIZE_MINIMIZED
-                     : window->placement == Placement::Maximized ? SIZE_MAXIMIZED
-                                                                 : SIZE_RESTORED;
-    const RECT client = window->ClientRect();
-    SendMessageW(hwnd, WM_SIZE, static_cast<WPARAM>(kind), MAKELPARAM(client.right, client.bottom));
-  }
+  const bool move = (flags & NoClientMove) == 0;
+  const bool size = (flags & NoClientSize) == 0 || (flags & StateChanged) != 0;
+  // Both told: what a first show would have told is no news any more.
+  if (move && size) window->sizeAndPlaceHeld = false;
+  if (move && !TellMove(hwnd)) return;
+  if (size) TellSize(hwnd);
+}
+
+bool TellSizeThenMove(HWND hwnd) {
+  CommonRecord* window = LookUp(hwnd);
+  if (window == nullptr) return false;
+  window->sizeAndPlaceHeld = false;
+  return TellSize(hwnd) && TellMove(hwnd);
+}
+
+void NoteTold(CommonRecord* window) {
+  window->placementTold = true;
+  window->toldKind = static_cast<int>(window->placement);
+  window->toldWidth = window->clientWidth;
+  window->toldHeight = window->clientHeight;
+  window->toldX = window->clientX;
+  window->toldY = window->clientY;
+  if (window->placement == Placement::Restored) window->normalRect = OuterRect(window);
 }
 
 }  // namespace window_changes
@@ -119,21 +151,11 @@ RECT Moved(const RECT& rect, long long dx, long long dy) {
               Reach(top, static_cast<long long>(rect.bottom) - rect.top)};
 }
 
-// Notes what the procedure has now been told, so that the host's next report tells only what changes
-// after it; and, while the window is neither minimised nor maximised, its normal placement.
-void NoteTold(CommonRecord* window) {
-  window->placementTold = true;
-  window->toldKind = static_cast<int>(window->placement);
-  window->toldWidth = window->clientWidth;
-  window->toldHeight = window->clientHeight;
-  window->toldX = window->clientX;
-  window->toldY = window->clientY;
-  if (window->placement == Placement::Restored) window->normalRect = OuterRect(window);
-}
-
 // One change of a window, as SetWindowPos makes it: to the outer rectangle `outer` (its parts that the
 // flags do not leave out) and the placement `placement`, shown or hidden as the flags say. `onDisplay`
 // false: the host's display made the change already, and the procedure hears of it as the flags say.
+// A window coming back from minimised is activated once it has heard its new size and place; any other is
+// activated between the two WINDOWPOS messages.
 bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDisplay) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return false;
@@ -142,6 +164,8 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
   const RECT before = CurrentOuter(window);
   const RECT clientBefore = ClientOfOuter(window, before);
   const POINT originBefore = ClientOrigin(window);
+  const RECT clientSizeBefore = window->ClientRect();
+  const bool fromMinimized = placementBefore == Placement::Minimized && placement != Placement::Minimized;
   const int clientWidthBefore = window->clientWidth;
   const int clientHeightBefore = window->clientHeight;
   // The place or the size that the flags leave out stays as it was.
@@ -195,7 +219,8 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
   }
   window = LookUp(hwnd);
   if (window == nullptr) return false;
-  if ((flags & SWP_NOACTIVATE) == 0 && window->visible) {
+  const bool activates = (flags & SWP_NOACTIVATE) == 0;
+  if (activates && window->visible && !fromMinimized) {
     Activate(hwnd);
     window = LookUp(hwnd);
     if (window == nullptr) return false;
@@ -218,8 +243,18 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
         origin.y == originBefore.y) {
       told |= SWP_NOMOVE;
     }
+    const RECT clientSize = window->ClientRect();
+    if (clientSize.right == clientSizeBefore.right && clientSize.bottom == clientSizeBefore.bottom) {
+      told |= NoClientSize;
+    }
+    if (origin.x == originBefore.x && origin.y == originBefore.y) told |= NoClientMove;
+  } else {
+    // The display's change, as TellPlacement gave it: what it leaves out is what the client area kept.
+    if ((flags & SWP_NOSIZE) != 0) told |= NoClientSize;
+    if ((flags & SWP_NOMOVE) != 0) told |= NoClientMove;
   }
-  if (wasVisible) told &= ~SWP_SHOWWINDOW;
+  // A window visible before is told it is shown only as part of a change of placement.
+  if (wasVisible && (told & StateChanged) == 0) told &= ~SWP_SHOWWINDOW;
   if (!wasVisible) told &= ~SWP_HIDEWINDOW;
   WINDOWPOS changed = {hwnd,
                        nullptr,
@@ -230,6 +265,9 @@ bool Change(HWND hwnd, RECT outer, UINT flags, Placement placement, bool onDispl
                        told};
   NoteTold(window);
   SendMessageW(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&changed));
+  window = LookUp(hwnd);
+  if (window == nullptr) return false;
+  if (activates && window->visible && fromMinimized) Activate(hwnd);
   return LookUp(hwnd) != nullptr;
 }
 
@@ -248,29 +286,37 @@ bool MaximizedRect(HWND hwnd, RECT* outer) {
 bool PlaceAs(HWND hwnd, Placement placement, bool activate) {
   CommonRecord* window = LookUp(hwnd);
   if (window == nullptr) return false;
-  const UINT show = window->visible ? 0u : SWP_SHOWWINDOW;
-  const UINT activation = activate ? 0u : SWP_NOACTIVATE;
   if (window->placement == placement && window->visible) {
     // Nothing to change but, perhaps, which window is active.
     if (activate) Activate(hwnd);
     return LookUp(hwnd) != nullptr;
   }
   if (window->placement == placement) {
-    return Change(hwnd, RECT{}, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | show | activation, placement, true);
+    return Change(hwnd, RECT{}, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | (activate ? 0u : SWP_NOACTIVATE), placement,
+                  true);
   }
   RECT outer = window->normalRect;
+  UINT flags = SWP_FRAMECHANGED | StateChanged | (activate ? 0u : SWP_NOACTIVATE);
+  // Nothing of a minimised window's picture is kept for its next placement.
+  if (window->placement == Placement::Minimized) flags |= SWP_NOCOPYBITS;
   switch (placement) {
     case Placement::Minimized:
       window->restoreToMaximized = window->placement == Placement::Maximized;
       outer = RECT{IconicX, IconicY, IconicX + IconicWidth, IconicY + IconicHeight};
+      // The change shows it minimised and never activates it; SW_SHOWMINIMIZED activates it afterwards.
+      flags |= SWP_SHOWWINDOW | SWP_NOCOPYBITS | SWP_NOACTIVATE;
       break;
     case Placement::Maximized:
       if (!MaximizedRect(hwnd, &outer)) return false;
+      flags |= SWP_SHOWWINDOW;
       break;
     case Placement::Restored:
+      if (!window->visible) flags |= SWP_SHOWWINDOW;
       break;
   }
-  return Change(hwnd, outer, SWP_NOZORDER | SWP_FRAMECHANGED | show | activation, placement, true);
+  if (!Change(hwnd, outer, flags, placement, true)) return false;
+  if (placement == Placement::Minimized && activate) Activate(hwnd);
+  return LookUp(hwnd) != nullptr;
 }
 
 // What a restore from this placement leads to: a minimised window that was maximised is maximised again.
@@ -294,7 +340,9 @@ void TellPlacement(HWND hwnd, bool always) {
   }
   // The display made the change: the procedure hears it as a change of the same size and place.
   const RECT outer = CurrentOuter(window);
-  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : SWP_NOSIZE) | (moved ? 0u : SWP_NOMOVE);
+  const bool stateChanged = window->placementTold && static_cast<int>(window->placement) != window->toldKind;
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (sized ? 0u : SWP_NOSIZE) | (moved ? 0u : SWP_NOMOVE) |
+                     (stateChanged ? StateChanged : 0u);
   Change(hwnd, outer, flags, window->placement, false);
 }
 
@@ -333,8 +381,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
       if (!window->visible) return FALSE;
       SendMessageW(hWnd, WM_SHOWWINDOW, FALSE, 0);
       if (LookUp(hWnd) == nullptr) return wasVisible;
-      if (!Change(hWnd, RECT{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE,
-                  LookUp(hWnd)->placement, true)) {
+      if (!Change(hWnd, RECT{}, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE, LookUp(hWnd)->placement, true)) {
         return wasVisible;
       }
       Deactivate(hWnd);
@@ -371,6 +418,9 @@ BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) {
       PlaceAs(hWnd, window->placement, true);
       break;
   }
+  // First shown, the window hears the size and place it was made with, after the show itself.
+  window = LookUp(hWnd);
+  if (window != nullptr && window->sizeAndPlaceHeld && window->visible) TellSizeThenMove(hWnd);
   return wasVisible;
 }
 
@@ -429,8 +479,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, 
   }
   // A minimised window keeps its place out of sight until it is restored.
   if (window->placement == Placement::Minimized) uFlags |= SWP_NOSIZE | SWP_NOMOVE;
-  const bool hides = (uFlags & SWP_HIDEWINDOW) != 0 && window->visible;
-  if (!Change(hWnd, RECT{Held(X), Held(Y), Reach(X, cx), Reach(Y, cy)}, uFlags, window->placement, true)) return TRUE;
-  if (hides && (uFlags & SWP_NOACTIVATE) == 0) Deactivate(hWnd);
+  // Hidden this way, the window stays the active one: only ShowWindow and DestroyWindow hand it on.
+  Change(hWnd, RECT{Held(X), Held(Y), Reach(X, cx), Reach(Y, cy)}, uFlags, window->placement, true);
   return TRUE;
 }

@@ -31,6 +31,8 @@ struct CommonRecord {
   std::wstring title;
   bool visible = false;
   bool everShown = false;
+  // An overlapped window hears its first size and place only when it is first shown, not when it is made.
+  bool sizeAndPlaceHeld = false;
   bool destroying = false;  // on its way out: its procedure hears of it once
   Placement placement = Placement::Restored;
   // The client area in screen coordinates while not minimised, and the frame around it, as the host last

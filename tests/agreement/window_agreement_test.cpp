@@ -3,13 +3,14 @@
 // maximised windows, and the thread's quit state. The same source runs on our layer (headless, SDL's
 // offscreen driver) and on the platform under Wine in the Windows tier. A case where Wine does otherwise
 // than Windows says why; our layer is held to Windows' behaviour, Wine to the row with the marked
-// messages relaxed (or, where its order differs more, not at all).
+// messages and flags as Wine has them (or, where its order differs more, not at all).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ bool MoveWhileChanging = false;
 constexpr POINT ChangedPosition = {70, 80};
 bool QuitOnClose = false;
 constexpr int QuitCode = 5;
+// A window that closes itself from WM_CREATE and, on WM_CLOSE, posts to itself what must not outlive it
+// and what must.
+bool PostsToItselfOnClose = false;
+bool HeardUserMessage = false;
+constexpr WPARAM FirstQuitCode = 0x1234;
+constexpr LPARAM FirstQuitParam = 0x5678;
+constexpr WPARAM SecondQuitCode = 0x4321;
+constexpr LPARAM SecondQuitParam = 0x8765;
 
 LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (Recording && Watched(message)) {
@@ -103,6 +112,15 @@ LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     if ((position->flags & SWP_NOMOVE) == 0) {
       position->x = ChangedPosition.x;
       position->y = ChangedPosition.y;
+    }
+  }
+  if (PostsToItselfOnClose) {
+    if (message == WM_CREATE) PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (message == WM_USER) HeardUserMessage = true;
+    if (message == WM_CLOSE) {
+      PostMessageW(hwnd, WM_USER, 0, 0);
+      PostMessageW(hwnd, WM_QUIT, FirstQuitCode, FirstQuitParam);
+      PostMessageW(hwnd, WM_QUIT, SecondQuitCode, SecondQuitParam);
     }
   }
   if (message == WM_CLOSE && QuitOnClose) {
@@ -139,30 +157,38 @@ const char* NameOf(UINT message) {
 enum Check : unsigned {
   Any = 0,
   WParam = 1,        // wParam as given (WM_ACTIVATE: its low word)
-  Flags = 2,         // the WINDOWPOS flags, of those in ShownFlags
+  Flags = 2,         // the WINDOWPOS flags, all of them
   Optional = 4,      // the platform may send it or not
   ToSecond = 8,      // heard by the case's second window (else by its first)
   // Where Wine differs from Windows, for the reason its case gives:
-  WineOnly = 16,     // sent by Wine, not by Windows: absent on our layer, optional under Wine
-  WineOmits = 32,    // sent by Windows, not by Wine: required on our layer, optional under Wine
+  WineOnly = 16,     // sent by Wine, not by Windows: absent on our layer, required under Wine
+  WineOmits = 32,    // sent by Windows, not by Wine: required on our layer, absent under Wine
+  FlagsInclude = 64,  // the WINDOWPOS flags given are among those it carries
+  WineFlags = 128,    // under Wine, the WINDOWPOS flags are wineFlags
 };
 struct Expected {
   UINT message;
   unsigned check = Any;
   WPARAM wParam = 0;
   UINT flags = 0;
+  UINT wineFlags = 0;
 };
-// The WINDOWPOS flags that the cases hold: what changes and whether the window is shown or hidden.
-constexpr UINT ShownFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW | SWP_HIDEWINDOW;
+// Three WINDOWPOS flags that Windows reports and the SDK does not name (Wine's names in the comments).
+constexpr UINT NoClientSize = 0x0800;  // SWP_NOCLIENTSIZE: the client area kept its size
+constexpr UINT NoClientMove = 0x1000;  // SWP_NOCLIENTMOVE: the client area did not move
+constexpr UINT StateChanged = 0x8000;  // SWP_STATECHANGED: the window was maximised, minimised or restored
+constexpr UINT NoClientChange = NoClientSize | NoClientMove;
 
-bool Matches(const Heard& heard, const Expected& expected) {
+bool Matches(const Heard& heard, const Expected& expected, bool wine) {
   if (heard.message != expected.message) return false;
   if (Second != nullptr && (heard.hwnd == Second) != ((expected.check & ToSecond) != 0)) return false;
   if ((expected.check & WParam) != 0) {
     const WPARAM wParam = heard.message == WM_ACTIVATE ? LOWORD(heard.wParam) : heard.wParam;
     if (wParam != expected.wParam) return false;
   }
-  if ((expected.check & Flags) != 0 && (heard.positionFlags & ShownFlags) != expected.flags) return false;
+  const UINT flags = wine && (expected.check & WineFlags) != 0 ? expected.wineFlags : expected.flags;
+  if ((expected.check & Flags) != 0 && heard.positionFlags != flags) return false;
+  if ((expected.check & FlagsInclude) != 0 && (heard.positionFlags & flags) != flags) return false;
   return true;
 }
 
@@ -172,7 +198,7 @@ std::string Describe(const std::vector<Heard>& heard) {
     out << "\n  " << (Second != nullptr && h.hwnd == Second ? "second " : "") << NameOf(h.message) << " wParam "
         << h.wParam;
     if (h.message == WM_WINDOWPOSCHANGING || h.message == WM_WINDOWPOSCHANGED) {
-      out << " flags 0x" << std::hex << (h.positionFlags & ShownFlags) << std::dec;
+      out << " flags 0x" << std::hex << h.positionFlags << std::dec;
     }
   }
   return out.str();
@@ -185,8 +211,9 @@ std::string Describe(const std::vector<Heard>& heard) {
   for (std::size_t index = 0; index < row.size(); ++index) {
     const unsigned check = row[index].check;
     if ((check & WineOnly) != 0 && !wine) continue;
-    const bool optional = (check & Optional) != 0 || (wine && (check & (WineOnly | WineOmits)) != 0);
-    if (next < heard.size() && Matches(heard[next], row[index])) {
+    if ((check & WineOmits) != 0 && wine) continue;
+    const bool optional = (check & Optional) != 0;
+    if (next < heard.size() && Matches(heard[next], row[index], wine)) {
       ++next;
     } else if (!optional) {
       return ::testing::AssertionFailure() << "expected " << NameOf(row[index].message) << " (row entry " << index
@@ -245,14 +272,14 @@ class WindowAgreement : public ::testing::Test {
     ASSERT_TRUE(RegisterDrawClass(ClassName, Procedure, GetModuleHandleW(nullptr)));
     Log.clear();
     Recording = false;
-    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
+    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = PostsToItselfOnClose = HeardUserMessage = false;
   }
 
   void TearDown() override {
     Recording = false;
     if (Second != nullptr && IsWindow(Second)) DestroyWindow(Second);
     Second = nullptr;
-    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = false;
+    AnswerSmallMaximum = MoveWhileChanging = QuitOnClose = PostsToItselfOnClose = HeardUserMessage = false;
     if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
     window_ = nullptr;
     Settle();
@@ -325,151 +352,196 @@ TEST_P(MessageSequence, FollowsThePlatformsOrder) {
   c.act(&window_);
   Recording = false;
   const std::vector<Heard> heard = Log;
-  // A row that says how Wine differs is held under Wine with that relaxed; one that cannot is skipped.
-  const bool relaxed = std::any_of(c.row.begin(), c.row.end(),
-                                   [](const Expected& e) { return (e.check & (WineOnly | WineOmits)) != 0; });
-  if (c.wineDiffers != nullptr && OnWine() && !relaxed) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
+  // A row that marks how Wine differs is held under Wine as marked; one that cannot is skipped.
+  const bool marked = std::any_of(c.row.begin(), c.row.end(), [](const Expected& e) {
+    return (e.check & (WineOnly | WineOmits | WineFlags)) != 0;
+  });
+  if (c.wineDiffers != nullptr && OnWine() && !marked) GTEST_SKIP() << "Wine differs here: " << c.wineDiffers;
   EXPECT_TRUE(FollowsRow(heard, c.row)) << (c.wineDiffers != nullptr ? c.wineDiffers : "");
 }
 
+// The flags of a call, as the platform's WM_WINDOWPOSCHANGING and WM_WINDOWPOSCHANGED carry them.
+constexpr UINT Showing = SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE;
+constexpr UINT Hiding = SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE;
+constexpr UINT Maximizing = SWP_SHOWWINDOW | SWP_FRAMECHANGED | StateChanged;
+constexpr UINT Restoring = SWP_FRAMECHANGED | StateChanged;
+constexpr UINT Minimizing = SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | StateChanged;
+constexpr UINT RestoringFromMinimized = SWP_NOCOPYBITS | SWP_FRAMECHANGED | StateChanged;
+
+HWND CreatePopup() {
+  return CreateWindowExW(0, ClassName, L"Brevandil pop-up", WS_POPUP | WS_CAPTION | WS_SYSMENU, OuterX, OuterY,
+                         OuterWidth, OuterHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// The activation a first show brings, between its two WINDOWPOS messages: the thread's first window
+// activated, and DefWindowProcW's WM_ACTIVATE giving it the focus.
+const std::vector<Expected> FirstActivation = {
+    {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},  // bringing it to the top
+    {WM_ACTIVATEAPP, WParam, TRUE},
+    {WM_NCACTIVATE, WParam, TRUE},
+    {WM_ACTIVATE, WParam, WA_ACTIVE},
+    {WM_SETFOCUS}};
+
+// The active window gone from sight: with none of the thread's to take over, the thread has none active.
+const std::vector<Expected> Deactivation = {
+    {WM_NCACTIVATE, WParam, FALSE}, {WM_ACTIVATE, WParam, WA_INACTIVE}, {WM_ACTIVATEAPP, WParam, FALSE}};
+
+// Wine's WM_WINDOWPOSCHANGED says SWP_NOZORDER whenever the order stayed, as do the changes Wine makes
+// without being asked for the order; Windows' carry the flags as the call gave them.
+Expected WineAddsNoZOrder(Expected e) {
+  e.check |= WineFlags;
+  e.wineFlags = e.flags | SWP_NOZORDER;
+  return e;
+}
+
+std::vector<Expected> Join(std::initializer_list<std::vector<Expected>> parts) {
+  std::vector<Expected> row;
+  for (const std::vector<Expected>& part : parts) row.insert(row.end(), part.begin(), part.end());
+  return row;
+}
+
+// The same messages, each marked as Windows sends it and Wine does not.
+std::vector<Expected> OmittedByWine(std::vector<Expected> row) {
+  for (Expected& e : row) e.check |= WineOmits;
+  return row;
+}
+
 const std::vector<SequenceCase> SequenceCases = {
+    // Hidden, an overlapped window hears of its size and place only when it is first shown.
     {"CreateOverlapped", Start::Nothing, [](HWND* hwnd) { *hwnd = CreateOverlapped(); },
-     {{WM_GETMINMAXINFO},
-      {WM_NCCREATE},
+     {{WM_GETMINMAXINFO}, {WM_NCCREATE}, {WM_NCCALCSIZE, WParam, FALSE}, {WM_CREATE}},
+     nullptr},
+    // A pop-up window hears its size and place at once; one without a sizing frame has no track sizes.
+    {"CreatePopup", Start::Nothing, [](HWND* hwnd) { *hwnd = CreatePopup(); },
+     {{WM_NCCREATE},
       {WM_NCCALCSIZE, WParam, FALSE},
       {WM_CREATE},
-      {WM_SIZE, WParam | WineOmits, SIZE_RESTORED},
-      {WM_MOVE, WineOmits}},
-     "Wine holds a hidden window's first WM_SIZE and WM_MOVE back until it is first shown"},
-    // The first show of the thread's first window activates it, and DefWindowProcW's WM_ACTIVATE gives
-    // it the focus.
-    {"FirstShowActivates", Start::Hidden, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWNORMAL); },
-     {{WM_SHOWWINDOW, WParam, TRUE},
-      {WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
-      {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},  // bringing it to the top
-      {WM_ACTIVATEAPP, WParam, TRUE},
-      {WM_NCACTIVATE, WParam, TRUE},
-      {WM_ACTIVATE, WParam, WA_ACTIVE},
-      {WM_SETFOCUS},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
-      {WM_SIZE, WineOnly},
-      {WM_MOVE, WineOnly}},
-     "Wine sends the WM_SIZE and WM_MOVE it held back at creation after the first WM_WINDOWPOSCHANGED"},
+      {WM_SIZE, WParam, SIZE_RESTORED},
+      {WM_MOVE}},
+     nullptr},
+    // The size and place held back at creation come after the first show's WM_WINDOWPOSCHANGED.
+    {"FirstShowActivates", Start::Hidden, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOW); },
+     Join({{{WM_SHOWWINDOW, WParam, TRUE}, {WM_WINDOWPOSCHANGING, Flags, 0, Showing}},
+           FirstActivation,
+           {WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Showing | NoClientChange}),
+            {WM_SIZE, WParam, SIZE_RESTORED},
+            {WM_MOVE}}}),
+     nullptr},
     {"ShowWindowHides", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_HIDE); },
-     {{WM_SHOWWINDOW, WParam, FALSE},
-      {WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      // The active window hidden: the thread has none active any more.
-      {WM_NCACTIVATE, WParam | Optional, FALSE},
-      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
-      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
-      {WM_KILLFOCUS, Optional}},
+     Join({{{WM_SHOWWINDOW, WParam, FALSE},
+            {WM_WINDOWPOSCHANGING, Flags, 0, Hiding},
+            WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Hiding | NoClientChange})},
+           Deactivation,
+           {{WM_KILLFOCUS}}}),
      nullptr},
+    // SetWindowPos shows and activates, but sends no WM_SHOWWINDOW, nor the size and place held back.
     {"SetWindowPosShowsWithoutShowWindow", Start::Hidden,
-     [](HWND* hwnd) {
-       SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-     },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW}},
+     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE); },
+     Join({{{WM_WINDOWPOSCHANGING, Flags, 0, Showing}},
+           FirstActivation,
+           {WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Showing | NoClientChange})}}),
      nullptr},
-    {"SetWindowPosHidesWithoutShowWindow", Start::Shown,
+    // Hidden by SetWindowPos, the window stays the active one: shown again, it is not activated anew.
+    {"SetWindowPosHidesWithoutDeactivating", Start::Shown,
      [](HWND* hwnd) {
-       SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+       SetWindowPos(*hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE);
+       ShowWindow(*hwnd, SW_SHOW);
      },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      {WM_NCACTIVATE, WParam | Optional, FALSE},
-      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
-      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
-      {WM_KILLFOCUS, Optional}},
+     {{WM_WINDOWPOSCHANGING, Flags, 0, Hiding},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Hiding | NoClientChange}),
+      {WM_SHOWWINDOW, WParam, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags, 0, Showing},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Showing | NoClientChange})},
      nullptr},
     {"SetWindowPosMoves", Start::Shown,
-     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 90, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE},
+     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 90, 70, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOACTIVATE | SWP_NOSIZE},
       {WM_NCCALCSIZE, WParam | Optional, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOACTIVATE | SWP_NOSIZE | NoClientSize}),
       {WM_MOVE}},
      nullptr},
     {"SetWindowPosSizes", Start::Shown,
-     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOMOVE},
+     [](HWND* hwnd) { SetWindowPos(*hwnd, nullptr, 0, 0, 400, 300, SWP_NOACTIVATE | SWP_NOMOVE); },
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOACTIVATE | SWP_NOMOVE},
       {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOMOVE},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOACTIVATE | SWP_NOMOVE | NoClientMove}),
       {WM_SIZE, WParam, SIZE_RESTORED}},
      nullptr},
     {"MoveWindowMovesThenSizes", Start::Shown, [](HWND* hwnd) { MoveWindow(*hwnd, 30, 40, 360, 280, TRUE); },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
+     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOZORDER | SWP_NOACTIVATE},
       {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOZORDER | SWP_NOACTIVATE},
       {WM_MOVE},
       {WM_SIZE, WParam, SIZE_RESTORED}},
      nullptr},
+    // Visible already, the window hears no WM_SHOWWINDOW, though the change carries SWP_SHOWWINDOW.
     {"Maximize", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWMAXIMIZED); },
      {{WM_GETMINMAXINFO},
-      {WM_WINDOWPOSCHANGING, Flags, 0, 0},
+      {WM_WINDOWPOSCHANGING, Flags | WineFlags, 0, Maximizing, Maximizing & ~UINT{SWP_SHOWWINDOW}},
       {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_WINDOWPOSCHANGED, Flags | WineFlags, 0, Maximizing, (Maximizing & ~UINT{SWP_SHOWWINDOW}) | SWP_NOZORDER},
       {WM_MOVE},
       {WM_SIZE, WParam, SIZE_MAXIMIZED}},
-     nullptr},
+     "Wine's change of a visible window to maximised does not carry SWP_SHOWWINDOW"},
     {"RestoreFromMaximized", Start::Maximized, [](HWND* hwnd) { ShowWindow(*hwnd, SW_RESTORE); },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
+     {{WM_WINDOWPOSCHANGING, Flags, 0, Restoring},
       {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Restoring}),
       {WM_MOVE},
       {WM_SIZE, WParam, SIZE_RESTORED}},
      nullptr},
-    // The focus goes first; once minimised, SW_MINIMIZE hands the activation on, and with no other window
-    // of the thread to take it, the thread has none active.
+    // SW_MINIMIZE activates the next window; with none of the thread's to take it, the thread has none
+    // active. The change is SW_SHOWMINIMIZED's, which activates the window itself afterwards.
     {"Minimize", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_MINIMIZE); },
-     {{WM_KILLFOCUS, Optional},
-      {WM_WINDOWPOSCHANGING},
+     Join({{{WM_KILLFOCUS},
+            WineAddsNoZOrder({WM_WINDOWPOSCHANGING, Flags, 0, Minimizing}),
+            {WM_GETMINMAXINFO},
+            {WM_NCCALCSIZE, WParam, TRUE},
+            {WM_WINDOWPOSCHANGED, FlagsInclude, 0, StateChanged},
+            {WM_MOVE},
+            {WM_SIZE, WParam, SIZE_MINIMIZED}},
+           OmittedByWine(Deactivation)}),
+     "Wine keeps a minimised window active"},
+    {"ShowMinimized", Start::Shown, [](HWND* hwnd) { ShowWindow(*hwnd, SW_SHOWMINIMIZED); },
+     {{WM_KILLFOCUS},
+      {WM_WINDOWPOSCHANGING, Flags | WineFlags, 0, Minimizing, Minimizing & ~UINT{SWP_NOACTIVATE}},
       {WM_GETMINMAXINFO},
       {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
+      {WM_WINDOWPOSCHANGED, FlagsInclude, 0, StateChanged},
       {WM_MOVE},
-      {WM_SIZE, WParam, SIZE_MINIMIZED},
-      {WM_NCACTIVATE, WParam | Optional, FALSE},
-      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
-      {WM_ACTIVATEAPP, WParam | Optional, FALSE}},
-     nullptr},
-    // Restored, the window is activated again, between the two WINDOWPOS messages as for a show.
+      {WM_SIZE, WParam, SIZE_MINIMIZED}},
+     "Wine's change of SW_SHOWMINIMIZED does not carry SWP_NOACTIVATE"},
+    // Restored, the window is activated again once it has heard its new size.
     {"RestoreFromMinimized", Start::Minimized, [](HWND* hwnd) { ShowWindow(*hwnd, SW_RESTORE); },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, 0},
-      {WM_GETMINMAXINFO},
-      {WM_NCCALCSIZE, WParam, TRUE},
-      {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},
-      {WM_ACTIVATEAPP, WParam | Optional, TRUE},
-      {WM_NCACTIVATE, WParam, TRUE},
-      {WM_ACTIVATE, WParam, WA_ACTIVE},
-      {WM_SETFOCUS},
-      {WM_WINDOWPOSCHANGED, Flags, 0, 0},
-      {WM_MOVE},
-      {WM_SIZE, WParam, SIZE_RESTORED}},
-     "Wine keeps a minimised window active and gives it the focus back only after WM_SIZE"},
+     Join({{{WM_WINDOWPOSCHANGING},
+            {WM_GETMINMAXINFO},
+            {WM_NCCALCSIZE, WParam, TRUE},
+            WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, RestoringFromMinimized}),
+            {WM_MOVE},
+            {WM_SIZE, WParam, SIZE_RESTORED},
+            {WM_WINDOWPOSCHANGING, Flags | Optional, 0, SWP_NOSIZE | SWP_NOMOVE}},
+           OmittedByWine({{WM_ACTIVATEAPP, WParam, TRUE}, {WM_NCACTIVATE, WParam, TRUE}}),
+           {{WM_SETFOCUS, WineOnly}, {WM_ACTIVATE, WParam, WA_ACTIVE}, {WM_SETFOCUS, WineOmits}}}),
+     "Wine keeps a minimised window active, and gives it the focus before WM_ACTIVATE"},
     {"DestroyVisible", Start::Shown,
      [](HWND* hwnd) {
        DestroyWindow(*hwnd);
        *hwnd = nullptr;
      },
-     {{WM_WINDOWPOSCHANGING, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      {WM_WINDOWPOSCHANGED, Flags, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_HIDEWINDOW},
-      {WM_NCACTIVATE, WParam | Optional, FALSE},
-      {WM_ACTIVATE, WParam | Optional, WA_INACTIVE},
-      {WM_ACTIVATEAPP, WParam | Optional, FALSE},
-      {WM_KILLFOCUS, Optional},
-      {WM_DESTROY},
-      {WM_NCDESTROY}},
+     Join({{WineAddsNoZOrder({WM_WINDOWPOSCHANGING, Flags, 0, Hiding | SWP_NOACTIVATE}),
+            WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags, 0, Hiding | SWP_NOACTIVATE | NoClientChange})},
+           Deactivation,
+           {{WM_KILLFOCUS}, {WM_DESTROY}, {WM_NCDESTROY}}}),
      nullptr},
     // Activation passes from one window of the thread to another: the application stays active.
     {"ShowingASecondWindowActivatesIt", Start::ShownAndSecondHidden,
      [](HWND*) { ShowWindow(Second, SW_SHOWNORMAL); },
      {{WM_SHOWWINDOW, WParam | ToSecond, TRUE},
-      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, Showing},
       {WM_WINDOWPOSCHANGING, Flags | ToSecond | Optional, 0, SWP_NOSIZE | SWP_NOMOVE},
       {WM_NCACTIVATE, WParam, FALSE},
       {WM_ACTIVATE, WParam, WA_INACTIVE},
@@ -477,10 +549,26 @@ const std::vector<SequenceCase> SequenceCases = {
       {WM_ACTIVATE, WParam | ToSecond, WA_ACTIVE},
       {WM_KILLFOCUS},
       {WM_SETFOCUS, ToSecond},
-      {WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW},
-      {WM_SIZE, ToSecond | WineOnly},
-      {WM_MOVE, ToSecond | WineOnly}},
-     "Wine sends the WM_SIZE and WM_MOVE it held back at creation after the first WM_WINDOWPOSCHANGED"},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, Showing | NoClientChange}),
+      {WM_SIZE, WParam | ToSecond, SIZE_RESTORED},
+      {WM_MOVE, ToSecond}},
+     nullptr},
+    // A window that is not active is shown and hidden with the flags of the active one, less the
+    // activation, and the active one stays active.
+    {"ShowingAndHidingAWindowThatIsNotActive", Start::ShownAndSecondHidden,
+     [](HWND*) {
+       ShowWindow(Second, SW_SHOWNA);
+       ShowWindow(Second, SW_HIDE);
+     },
+     {{WM_SHOWWINDOW, WParam | ToSecond, TRUE},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, Showing | SWP_NOACTIVATE},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, Showing | SWP_NOACTIVATE | NoClientChange}),
+      {WM_SIZE, WParam | ToSecond, SIZE_RESTORED},
+      {WM_MOVE, ToSecond},
+      {WM_SHOWWINDOW, WParam | ToSecond, FALSE},
+      {WM_WINDOWPOSCHANGING, Flags | ToSecond, 0, Hiding},
+      WineAddsNoZOrder({WM_WINDOWPOSCHANGED, Flags | ToSecond, 0, Hiding | NoClientChange})},
+     nullptr},
     {"DestroyHidden", Start::Hidden,
      [](HWND* hwnd) {
        DestroyWindow(*hwnd);
@@ -492,6 +580,35 @@ const std::vector<SequenceCase> SequenceCases = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MessageSequence, ::testing::ValuesIn(SequenceCases),
                          [](const ::testing::TestParamInfo<SequenceCase>& param) { return param.param.name; });
+
+// DefWindowProcW's WM_WINDOWPOSCHANGED goes by the client flags alone: WM_MOVE unless the client area
+// stayed, WM_SIZE unless it kept its size and the placement stayed. SWP_NOMOVE and SWP_NOSIZE do not count.
+TEST_F(WindowAgreement, DefaultHandlingOfAChangeFollowsTheClientFlags) {
+  struct Case {
+    UINT flags;
+    std::vector<UINT> heard;
+  };
+  const Case cases[] = {
+      {SWP_NOSIZE | SWP_NOMOVE, {WM_MOVE, WM_SIZE}},
+      {NoClientChange, {}},
+      {SWP_NOSIZE | SWP_NOMOVE | NoClientSize, {WM_MOVE}},
+      {NoClientMove, {WM_SIZE}},
+      {NoClientChange | StateChanged, {WM_SIZE}},
+  };
+  MakeShown();
+  for (const Case& c : cases) {
+    const RECT outer = WindowRect(window_);
+    WINDOWPOS position = {window_, nullptr, outer.left, outer.top, outer.right - outer.left,
+                          outer.bottom - outer.top, c.flags};
+    Log.clear();
+    Recording = true;
+    DefWindowProcW(window_, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    Recording = false;
+    std::vector<UINT> heard;
+    for (const Heard& h : Log) heard.push_back(h.message);
+    EXPECT_EQ(heard, c.heard) << "flags 0x" << std::hex << c.flags;
+  }
+}
 
 // What the procedure answers is what the window gets.
 TEST_F(WindowAgreement, AnsweredMaximumSizeIsTheMaximisedRectangle) {
@@ -604,6 +721,31 @@ TEST_F(WindowAgreement, QuitPostedBeforeDestroyWindowStillArrives) {
   EXPECT_EQ(message.wParam, static_cast<WPARAM>(QuitCode));
   EXPECT_FALSE(IsWindow(window_));
   window_ = nullptr;
+}
+
+// A quit posted to a window is no message of the window's: it outlives it, as a thread's quit, while the
+// window's other posted messages go with it.
+TEST_F(WindowAgreement, QuitPostedToTheWindowOutlivesIt) {
+  PostsToItselfOnClose = true;
+  window_ = CreateOverlapped();
+  ASSERT_NE(window_, nullptr);
+  MSG message = {};
+  bool quit = false;
+  for (int i = 0; i < 1000 && !quit; ++i) {
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+    EXPECT_NE(message.message, static_cast<UINT>(WM_USER)) << "a message of the destroyed window was taken";
+    if (message.message == WM_QUIT) {
+      quit = true;
+      break;
+    }
+    DispatchMessageW(&message);
+  }
+  ASSERT_TRUE(quit) << "the loop never heard WM_QUIT";
+  EXPECT_FALSE(IsWindow(window_));
+  window_ = nullptr;
+  EXPECT_EQ(message.hwnd, nullptr);
+  EXPECT_EQ(message.wParam, FirstQuitCode);
+  EXPECT_FALSE(HeardUserMessage);
 }
 
 TEST_F(WindowAgreement, PeekForSentMessagesOnlyLeavesTheQuit) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,5 +72,17 @@ std::vector<LowMatrixRow> AtEachLowAddress() {
 
 INSTANTIATE_TEST_SUITE_P(Calls, LowMatrixPointers, ::testing::ValuesIn(AtEachLowAddress()),
                          [](const ::testing::TestParamInfo<LowMatrixRow>& param_info) { return param_info.param.call.name; });
+
+// The matrix made from 16 values given none, as the SDK's own inline constructor does, is left as it
+// was, and so it is given a pointer that cannot be one.
+TEST(LowValuePointers, LeaveTheMatrixBeingMadeAlone) {
+  for (const std::uintptr_t low : {std::uintptr_t{0}, std::uintptr_t{0x20}, std::uintptr_t{0xFFF0}}) {
+    const D3DXMATRIX before = Distinct();
+    alignas(D3DXMATRIX) unsigned char storage[sizeof(D3DXMATRIX)];
+    std::memcpy(storage, &before, sizeof(storage));
+    new (storage) D3DXMATRIX(reinterpret_cast<const FLOAT*>(low));
+    EXPECT_EQ(std::memcmp(storage, &before, sizeof(storage)), 0) << "values at 0x" << std::hex << low;
+  }
+}
 
 }  // namespace

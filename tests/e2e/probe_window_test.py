@@ -63,9 +63,9 @@ def identity(program):
         x.check(top > 0, "openbox draws a title bar")
         _, _, width, height = x.client_geometry(window)
         x.check((width, height) == (800 - left - right, 600 - top - bottom), f"client {width}x{height}")
-        # Creation told the size before the frame was known; showing told the real client size.
+        # Creation tells an overlapped window no size; its first show tells the real client size.
         sizes = size_lines(probe)
-        x.check(len(sizes) >= 2 and sizes[-1] == f"WM_SIZE 0 {width} {height}", f"size messages {sizes}")
+        x.check(len(sizes) >= 1 and sizes[-1] == f"WM_SIZE 0 {width} {height}", f"size messages {sizes}")
     finally:
         probe.stop()
 

@@ -20,6 +20,8 @@ struct LowPointerCase {
   // Makes the call on a live window with the low pointer; its result, which must say "refused".
   std::function<LRESULT(HWND)> call;
   LRESULT refused;
+  // The last error it sets, where it documents one (0: not held).
+  DWORD error = 0;
 };
 
 void PrintTo(const LowPointerCase& c, std::ostream* out) { *out << c.name; }
@@ -34,7 +36,14 @@ TEST_P(LowPointers, AreRefused) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 10, 10, 200, 100);
   ASSERT_NE(hwnd, nullptr);
   ASSERT_TRUE(SetWindowTextW(hwnd, L"title"));
+  recording::Log.clear();
+  SetLastError(0);
   EXPECT_EQ(GetParam().call(hwnd), GetParam().refused);
+  if (GetParam().error != 0) {
+    EXPECT_EQ(GetLastError(), GetParam().error);
+  }
+  EXPECT_TRUE(recording::Of(WM_SETTEXT).empty() && recording::Of(WM_GETTEXT).empty())
+      << "the pointer was handed to the window's procedure";
   wchar_t text[8] = {};
   EXPECT_EQ(GetWindowTextW(hwnd, text, 8), 5) << "the window's text stays as it was";
   EXPECT_TRUE(IsWindow(hwnd));
@@ -46,7 +55,8 @@ const LowPointerCase LowPointerCases[] = {
     {"GetWindowPlacement", [](HWND hwnd) -> LRESULT { return GetWindowPlacement(hwnd, Low<WINDOWPLACEMENT>()); },
      FALSE},
     {"GetWindowTextW", [](HWND hwnd) -> LRESULT { return GetWindowTextW(hwnd, Low<wchar_t>(), 8); }, 0},
-    {"SetWindowTextW", [](HWND hwnd) -> LRESULT { return SetWindowTextW(hwnd, Low<const wchar_t>()); }, FALSE},
+    {"SetWindowTextW", [](HWND hwnd) -> LRESULT { return SetWindowTextW(hwnd, Low<const wchar_t>()); }, FALSE,
+     ERROR_INVALID_PARAMETER},
     {"PeekMessageW",
      [](HWND) -> LRESULT {
        PostMessageW(nullptr, WM_USER, 0, 0);

@@ -17,23 +17,29 @@ class MessageOrder : public ::testing::Test {
 TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
   const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 100, 100, 800, 600);
   ASSERT_NE(hwnd, nullptr);
-  // No window manager under the offscreen driver: no frame, so the client area is the outer size.
+  // Hidden, an overlapped window hears no size or place yet.
   EXPECT_EQ(recording::Sequence({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
-  const std::vector<Heard> created = recording::Of(WM_SIZE);
-  ASSERT_EQ(created.size(), 1u);
-  EXPECT_EQ(created[0].hwnd, hwnd);
-  EXPECT_EQ(created[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
-  EXPECT_EQ(LOWORD(created[0].lParam), 800);
-  EXPECT_EQ(HIWORD(created[0].lParam), 600);
+            (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
   const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(recording::Of(WM_CREATE)[0].lParam);
   ASSERT_NE(creation, nullptr);
 
   recording::Log.clear();
   EXPECT_FALSE(ShowWindow(hwnd, SW_SHOWDEFAULT)) << "it was hidden before";
-  // Creation told the size and place already: the show changes neither, so none is told again.
+  // The first show tells them, after its own change, which moved and sized nothing.
   EXPECT_EQ(recording::Sequence({WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
-            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED}));
+            (std::vector<UINT>{WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+  // No window manager under the offscreen driver: no frame, so the client area is the outer size.
+  const std::vector<Heard> shown = recording::Of(WM_SIZE);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].hwnd, hwnd);
+  EXPECT_EQ(shown[0].wParam, static_cast<WPARAM>(SIZE_RESTORED));
+  EXPECT_EQ(LOWORD(shown[0].lParam), 800);
+  EXPECT_EQ(HIWORD(shown[0].lParam), 600);
+  EXPECT_EQ(recording::Of(WM_MOVE)[0].lParam, MAKELPARAM(100, 100));
+  recording::Log.clear();
+  EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
+  EXPECT_FALSE(ShowWindow(hwnd, SW_SHOW));
+  EXPECT_TRUE(recording::Of(WM_SIZE).empty()) << "the first show's size is told once";
   EXPECT_TRUE(ShowWindow(hwnd, SW_SHOW)) << "it was visible before";
   EXPECT_TRUE(IsWindowVisible(hwnd));
 
@@ -47,6 +53,42 @@ TEST_F(MessageOrder, CreationAndFirstShowTellTheClientSize) {
   EXPECT_EQ(outer.top, 100);
   EXPECT_EQ(outer.right, 900);
   EXPECT_EQ(outer.bottom, 700);
+}
+
+// A first show that moves and sizes the window tells it so, once: nothing held back from creation follows.
+TEST_F(MessageOrder, FirstShowMaximisedTellsTheSizeOnce) {
+  const HWND hwnd = recording::Create(WS_OVERLAPPEDWINDOW, 100, 100, 320, 240);
+  ASSERT_NE(hwnd, nullptr);
+  recording::Log.clear();
+  ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  const std::vector<Heard> sizes = recording::Of(WM_SIZE);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(sizes[0].wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+  EXPECT_EQ(recording::Of(WM_MOVE).size(), 1u);
+}
+
+// SW_SHOWMINIMIZED activates the window it minimises, once it is minimised; SW_SHOWNA activates none.
+TEST_F(MessageOrder, ShowMinimizedActivatesTheWindowOnceMinimised) {
+  const HWND first = recording::Create(WS_OVERLAPPEDWINDOW, 0, 0, 320, 240);
+  const HWND second = recording::Create(WS_OVERLAPPEDWINDOW, 40, 40, 320, 240);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ShowWindow(first, SW_SHOW);
+  ShowWindow(second, SW_SHOWNA);
+  EXPECT_TRUE(recording::Of(WM_ACTIVATE).size() == 1 && recording::Of(WM_ACTIVATE)[0].hwnd == first);
+  recording::Log.clear();
+
+  ShowWindow(second, SW_SHOWMINIMIZED);
+  std::vector<std::pair<HWND, UINT>> heard;
+  for (const Heard& h : recording::Log) {
+    if (h.message == WM_SIZE || h.message == WM_ACTIVATE) heard.emplace_back(h.hwnd, h.message);
+  }
+  EXPECT_EQ(heard,
+            (std::vector<std::pair<HWND, UINT>>{{second, WM_SIZE}, {first, WM_ACTIVATE}, {second, WM_ACTIVATE}}));
+  const std::vector<Heard> activations = recording::Of(WM_ACTIVATE);
+  ASSERT_EQ(activations.size(), 2u);
+  EXPECT_EQ(LOWORD(activations[1].wParam), WA_ACTIVE);
+  EXPECT_NE(HIWORD(activations[1].wParam), 0) << "it is minimised";
 }
 
 TEST_F(MessageOrder, SentMessagesRunAtOncePostedOnesWaitForTheLoop) {

@@ -81,6 +81,7 @@ TEST_F(Placement, ResizingByTheUserSendsTheNewClientSizeOnce) {
   SDL_SetWindowSize(Sdl(), 640, 480);  // the window manager resizes the client area
   recording::Drain();
   EXPECT_EQ(Sizes(), (std::vector<std::pair<WPARAM, LPARAM>>{{SIZE_RESTORED, MAKELPARAM(640, 480)}}));
+  EXPECT_TRUE(recording::Of(WM_MOVE).empty()) << "the client area did not move";
   RECT client = {};
   ASSERT_TRUE(GetClientRect(hwnd_, &client));
   EXPECT_EQ(client.right, 640);
@@ -137,6 +138,16 @@ TEST_F(Placement, ExtremeCoordinatesAreHeldFarAway) {
   EXPECT_GE(outer.bottom, outer.top);
 }
 
+TEST_F(Placement, MovingByTheUserSendsTheNewPlaceOnly) {
+  SDL_SetWindowPosition(Sdl(), 130, 140);  // the window manager moves the client area
+  WindowManagerSays(SDL_WINDOWEVENT_MOVED, 130, 140);
+  recording::Drain();
+  const std::vector<Heard> moves = recording::Of(WM_MOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].lParam, MAKELPARAM(130, 140));
+  EXPECT_TRUE(Sizes().empty()) << "the client area kept its size";
+}
+
 TEST_F(Placement, MinimisingTellsZeroByZeroAndRestoringTheRealSize) {
   WindowManagerSays(SDL_WINDOWEVENT_MINIMIZED);
   recording::Drain();
@@ -156,6 +167,10 @@ TEST_F(Placement, MinimisingTellsZeroByZeroAndRestoringTheRealSize) {
   EXPECT_FALSE(IsIconic(hwnd_));
   EXPECT_EQ(Sizes(), (std::vector<std::pair<WPARAM, LPARAM>>{{SIZE_MINIMIZED, MAKELPARAM(0, 0)},
                                                              {SIZE_RESTORED, MAKELPARAM(800, 600)}}));
+  // Each is a change of placement, as the flag that Windows adds to the WINDOWPOS says (0x8000).
+  const std::vector<Heard> changes = recording::Of(WM_WINDOWPOSCHANGED);
+  ASSERT_EQ(changes.size(), 2u);
+  for (const Heard& change : changes) EXPECT_NE(change.positionFlags & 0x8000u, 0u) << std::hex << change.positionFlags;
 }
 
 TEST_F(Placement, MaximisingTellsSizeMaximized) {

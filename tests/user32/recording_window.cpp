@@ -15,7 +15,9 @@ const wchar_t* const ClassName = L"RecordingWindow";
 namespace {
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log.push_back(Heard{hwnd, message, wParam, lParam});
+  const bool position = message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED;
+  const UINT flags = position ? reinterpret_cast<const WINDOWPOS*>(lParam)->flags : 0u;
+  Log.push_back(Heard{hwnd, message, wParam, lParam, flags});
   switch (message) {
     case WM_NCCREATE:
       DefWindowProcW(hwnd, message, wParam, lParam);

@@ -10,6 +10,7 @@ struct Heard {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  UINT positionFlags;  // the flags of WM_WINDOWPOSCHANGING's and WM_WINDOWPOSCHANGED's WINDOWPOS
 };
 
 namespace recording {
