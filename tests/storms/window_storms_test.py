@@ -60,7 +60,7 @@ def resizes(path):
         settle_at(window, FINAL_SIZE)
         program.wait_for_frame(window, program.client_projection)
         x.check(shown.running(), "the program ended during the storm")
-        check_growth(before, settled_resident_kb(shown.process.pid), "200 resizes", GROWTH_LIMIT_KB)
+        check_growth(before, settled_resident_kb(shown.process.pid), "200 resizes", GROWTH_LIMIT_KB, path)
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()
@@ -83,7 +83,8 @@ def minimise_cycles(path):
         x.check(tuple(x.client_geometry(window)[2:]) == FINAL_SIZE, "restoring changed the size")
         program.wait_for_frame(window, program.client_projection)
         x.check(shown.running(), "the program ended during the cycles")
-        check_growth(before, settled_resident_kb(shown.process.pid), "50 minimise and restore cycles", GROWTH_LIMIT_KB)
+        check_growth(before, settled_resident_kb(shown.process.pid), "50 minimise and restore cycles", GROWTH_LIMIT_KB,
+                     path)
         close_within_limit(shown, window)
     finally:
         errors = shown.stop()
