@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The packaging tier: builds the packages as `make package` does (scripts/package.sh, reusing the linux,
 # linux-arm64 and windows builds) and checks them the way the systems that take them do:
-#   - each .deb (this machine's architecture, and arm64 run under qemu-user): lintian with no error and no warning (a warning that is right as it stands goes, with its
-#     reason on the line above, into packaging/debian/lintian-overrides, installed for lintian to read),
-#     exactly the files a user needs, programs built for its architecture, a control file with dependencies
-#     taken from the linked libraries;
+#   - each .deb (this machine's architecture, and arm64, run under qemu-user): lintian with no error and no
+#     warning (a warning that is right as it stands goes, with its reason on the line above, into
+#     packaging/debian/lintian-overrides, installed for lintian to read), exactly the files a user needs,
+#     programs built for its architecture, a control file with dependencies taken from the linked libraries;
 #   - installed by dpkg into a throw-away root whose package database is this machine's, so that the
 #     dependencies are checked against what is really installed, and nothing on this machine changes;
 #   - its desktop entry through desktop-file-validate, its icons are the program's own frame, and the
@@ -157,7 +157,7 @@ check_deb() {
     fail "$architecture: the .deb's files differ from the expected list (< expected, > found)"
   fi
 
-  # --- installed into a throw-away root -----------------------------------------------------------------
+  # --- installed into a throw-away root ---------------------------------------------------------------
   root=$work/root
   admin=$root/var/lib/dpkg
   mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
