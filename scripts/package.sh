@@ -50,6 +50,10 @@ for build in "$linux_build" "$arm64_build" "$windows_build"; do
   made=("$build"/cpack/brevandil_"$version"_*.deb "$build"/cpack/brevandil-"$version"-windows-*.zip)
   [ "${#made[@]}" -eq 1 ] && [ -f "${made[0]}" ] ||
     { echo "package.sh: cpack in $build made ${#made[@]} packages, not one" >&2; exit 1; }
+  # Two builds that name their packages alike would leave one package for two (an architecture mislabelled).
+  case " ${packages[*]} " in
+    *" $(basename "${made[0]}") "*) echo "package.sh: $build made $(basename "${made[0]}") a second time" >&2; exit 1 ;;
+  esac
   mv "${made[0]}" "$out/"
   packages+=("$(basename "${made[0]}")")
 done
