@@ -31,3 +31,6 @@ endfunction()
 # depends on them, and none loads D-Bus (which a sanitized build would report for what it keeps).
 set(BREVANDIL_HEADLESS_RUN ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
     --unset=DBUS_SESSION_BUS_ADDRESS SDL_VIDEODRIVER=offscreen)
+# What a build step puts before a program of this build to start it: nothing, or in a cross build the
+# emulator its programs run under. CMake adds the emulator to tests, never to custom commands.
+set(BREVANDIL_RUN_BUILT ${CMAKE_CROSSCOMPILING_EMULATOR})

@@ -15,7 +15,7 @@ foreach(size 32 48 64 128 256)
   set(icon ${generated}/icons/${size}x${size}/brevandil.png)
   add_custom_command(OUTPUT ${icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}x${size}
-    COMMAND ${BREVANDIL_HEADLESS_RUN} $<TARGET_FILE:brevandil-capture> --frame ${BREVANDIL_ICON_FRAME}
+    COMMAND ${BREVANDIL_HEADLESS_RUN} ${BREVANDIL_RUN_BUILT} $<TARGET_FILE:brevandil-capture> --frame ${BREVANDIL_ICON_FRAME}
             --size ${size}x${size} --out ${icon}
     DEPENDS brevandil-capture
     COMMENT "Drawing the ${size}x${size} icon"
@@ -49,8 +49,14 @@ foreach(page brevandil brevandil-capture brevandil-numbers)
     set(reader --version-string "brevandil ${PROJECT_VERSION}" ${man_source}/brevandil-usage.sh)
     set(depends ${man_source}/brevandil-usage.sh)
   else()
-    set(reader $<TARGET_FILE:${page}>)
-    set(depends ${page})
+    # help2man starts the program it reads by its path alone: a cross build's tool goes through its emulator
+    # by way of a script named as the tool.
+    set(reader ${generated}/man-readers/${page})
+    string(JOIN " " run_built ${BREVANDIL_RUN_BUILT})
+    file(GENERATE OUTPUT ${reader}
+         CONTENT "#!/bin/sh\nexec ${run_built} '$<TARGET_FILE:${page}>' \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set(depends ${page} ${reader})
   endif()
   add_custom_command(OUTPUT ${page_roff}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
@@ -80,6 +86,17 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BREVANDIL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack asks dpkg for the architecture, which is the build machine's: a cross build names the target's, as
+# Debian calls the multiarch triple its libraries are found under.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_VARIABLE architecture_error RESULT_VARIABLE architecture_status)
+  if(NOT architecture_status EQUAL 0 OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "no Debian architecture for '${CMAKE_LIBRARY_ARCHITECTURE}' (dpkg-architecture, of Debian's "
+                        "dpkg-dev): ${architecture_error}")
+  endif()
+endif()
 # Under Wayland SDL draws the window's frame with libdecor, which loads its drawing from a plugin package.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[

@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a target needs, when they are missing.
-# Usage: scripts/install-deps.sh run|test|bench|windows|package|web|mutants
+# Usage: scripts/install-deps.sh run|test|bench|windows|package|web|mutants|arm64
 # The whole list lives here: one package a line, with the targets that need it.
 set -euo pipefail
 
 packages() {
   cat <<'LIST'
-cmake                       run test bench windows package web mutants
-make                        run test bench windows package web mutants
+cmake                       run test bench windows package web mutants arm64
+make                        run test bench windows package web mutants arm64
 g++                         run test bench windows package mutants
-pkg-config                  run test bench windows package mutants
+pkg-config                  run test bench windows package mutants arm64
 libsdl2-dev                 run test bench windows package mutants
 libx11-dev                  run test bench windows package mutants
 libwayland-dev              run test bench windows package mutants
 libdecor-0-plugin-1-cairo   run test bench package
 libpng-dev                  run test bench windows package mutants
 libgif-dev                  run test bench windows package mutants
-libstb-dev                  run test bench windows package mutants
-help2man                    run test bench package mutants
+libstb-dev                  run test bench windows package mutants arm64
+help2man                    run test bench package mutants arm64
 libgtest-dev                test bench package mutants
-googletest                  test bench windows package mutants
-python3                     test bench windows package mutants
+googletest                  test bench windows package mutants arm64
+python3                     test bench windows package mutants arm64
 xvfb                        test bench windows
 gdb                         test bench windows
 xauth                       test bench
@@ -48,8 +48,23 @@ libxi6                      test bench windows
 libxcursor1                 test bench windows
 libxinerama1                test bench windows
 libxcomposite1              test bench windows
-dpkg-dev                    test package
-file                        test package
+g++-aarch64-linux-gnu       test package arm64
+qemu-user-static            test package arm64
+binfmt-support              test package arm64
+libsdl2-dev:arm64           test package arm64
+libx11-dev:arm64            test package arm64
+libwayland-dev:arm64        test package arm64
+libdecor-0-plugin-1-cairo:arm64 test package arm64
+libpng-dev:arm64            test package arm64
+libgif-dev:arm64            test package arm64
+libgtest-dev:arm64          test package arm64
+libx11-xcb-dev:arm64        test package arm64
+libxcb-present-dev:arm64    test package arm64
+libxcb-shm0-dev:arm64       test package arm64
+libxcb-xfixes0-dev:arm64    test package arm64
+libxcb-damage0-dev:arm64    test package arm64
+dpkg-dev                    test package arm64
+file                        test package arm64
 lintian                     test
 desktop-file-utils          test
 emscripten                  bench web
@@ -59,7 +74,7 @@ chromium                    bench web
 LIST
 }
 
-target=${1:?usage: install-deps.sh run|test|bench|windows|package|web|mutants}
+target=${1:?usage: install-deps.sh run|test|bench|windows|package|web|mutants|arm64}
 wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t) print $1 }')
 [ -n "$wanted" ] || { echo "install-deps.sh: unknown target '$target'" >&2; exit 2; }
 
@@ -80,6 +95,11 @@ else
   sudo=
 fi
 echo "Installing: ${missing[*]}"
+# A package named NAME:ARCH is of another architecture (multiarch), which dpkg must take before apt finds it.
+for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\1/p' | sort -u); do
+  [ "$architecture" = "$(dpkg --print-architecture)" ] || dpkg --print-foreign-architectures | grep -qxF "$architecture" ||
+    $sudo dpkg --add-architecture "$architecture"
+done
 $sudo apt-get update -qq
 # Another apt on the machine may hold the lock for a while: wait for it rather than fail.
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \

@@ -49,6 +49,7 @@ clock() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 # The tiers, one line each.
 tier linux       'cmake --preset linux && cmake --build --preset linux && ctest --preset linux'
+tier arm64       scripts/arm64-test.sh
 tier sanitizers  scripts/asan-test.sh
 tier memcheck    scripts/memcheck.sh
 tier fuzzing     'scripts/fuzz.sh --jobs 2 --seconds 30'

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/capture/capture_test_support.h"
+#include "tests/emulation/emulation.h"
 
 namespace {
 
@@ -230,6 +231,9 @@ class Starved : public ::testing::TestWithParam<StarvedRun> {};
 TEST_P(Starved, ExitsOneWithOneLineAndLeavesTheTargetAlone) {
   const StarvedRun& c = GetParam();
   if (c.addressSpaceKib > 0 && UnderAddressSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more";
+  if (c.addressSpaceKib > 0 && !EmulationReason().empty()) {
+    GTEST_SKIP() << EmulationReason() << ", which keeps the address-space limit to itself";
+  }
   Workspace space;
   ToolRun run;
   run.args = space.Expand(c.args);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/testing/layer_testing.h"
+#include "tests/emulation/emulation.h"
 #include "render/frame_renderer.h"
 #include "tools/bench/long_run.h"
 
@@ -54,14 +55,17 @@ TEST_F(LongRun, ThousandsOfFramesKeepThreeBuffersFlatMemoryAndLeaveNothingBehind
   EXPECT_EQ(report.mostLiveBuffers, 3);
   EXPECT_EQ(report.firstFrameOverThree, -1);
   ASSERT_GT(report.residentAfterWarmUpKib, 0) << "resident memory not readable";
+  EXPECT_EQ(report.liveAfterRelease, (std::array<int, 4>{0, 0, 0, 0}))
+      << "Direct3D, Device, VertexBuffer, Surface alive after release";
+  EXPECT_EQ(report.windowsLeft, 0);
+  // An emulator's translated code and its tables grow in the same resident memory: under one, the bound
+  // (checked last) would measure them.
+  if (!EmulationReason().empty()) GTEST_SKIP() << "resident memory not bounded: " << EmulationReason();
   if (!UnderAddressSanitizer) {
     EXPECT_LE(GrowthAfterWarmUp(report), AllowedGrowthKib)
         << "after warm-up " << report.residentAfterWarmUpKib << " KiB, highest later "
         << report.residentHighestAfterWarmUpKib << " KiB, at the end " << report.residentEndKib << " KiB";
   }
-  EXPECT_EQ(report.liveAfterRelease, (std::array<int, 4>{0, 0, 0, 0}))
-      << "Direct3D, Device, VertexBuffer, Surface alive after release";
-  EXPECT_EQ(report.windowsLeft, 0);
 }
 
 TEST_F(LongRun, AKeptBufferIsCaughtInTheCountsAndHoldsItsDevice) {

@@ -6,12 +6,14 @@ Usage: check_numbers.py PATH-TO-brevandil-numbers
 Every value is worked out here on its own, in double precision and rounded to single precision with
 struct.pack('f') wherever the scene stores a 32-bit float. The figures never pass through D3DX, so they
 must agree bit for bit; the matrices go through D3DX, whose inner evaluation may round differently, so
-they must agree within a few units in the last place.
+they must agree within a few units in the last place. The output is also one text on every build: lines
+end in LF alone, and a zero is 0 whatever its sign.
 """
 
 import concurrent.futures
 import json
 import math
+import re
 import struct
 import subprocess
 import sys
@@ -174,14 +176,28 @@ def ortho_projection(width, height):
 
 # --- comparison ----------------------------------------------------------------------------------
 
-def parse(text):
-    # "-0" must stay a negative zero, so integers are read by hand.
-    return json.loads(text, parse_int=lambda s: -0.0 if s == '-0' else int(s))
+# A zero printed with its sign: the text has one zero, 0, on every build.
+NEGATIVE_ZERO = re.compile(rb'-0(?![0-9.eE])')
+
+
+def text_problems(output):
+    """What is wrong with the output as text, apart from its numbers: one text on every build."""
+    problems = []
+    if b'\r' in output:
+        problems.append('a line ends in CR LF, not LF alone')
+    if NEGATIVE_ZERO.search(output):
+        problems.append(f'a zero printed with its sign: {NEGATIVE_ZERO.search(output).group().decode()}')
+    return problems
+
+
+def unsigned_zero(x):
+    """x, with a negative zero made positive (-0.0 + 0.0 is 0.0): the text gives a zero no sign."""
+    return x + 0.0
 
 
 def packed(figure):
     """The figure's coordinates as the bytes of 32-bit floats, and its colours: equal bytes are equal bits."""
-    return (struct.pack(f'<{3 * len(figure)}f', *(v for vertex in figure for v in vertex[:3])),
+    return (struct.pack(f'<{3 * len(figure)}f', *(unsigned_zero(v) for vertex in figure for v in vertex[:3])),
             [vertex[3] for vertex in figure])
 
 
@@ -210,7 +226,7 @@ def compare_figure(name, got, expected, problems):
         if not isinstance(g, list) or len(g) != 4 or any(v is None for v in g):
             problems.append(f'{name}[{i}]: {g!r} is not [x, y, z, color]')
             continue
-        if any(bits(f32(gv)) != bits(ev) for gv, ev in zip(g[:3], e[:3])) or g[3] != e[3]:
+        if any(bits(f32(gv)) != bits(unsigned_zero(ev)) for gv, ev in zip(g[:3], e[:3])) or g[3] != e[3]:
             problems.append(f'{name}[{i}]: {g} is not bit-equal to {e}')
 
 
@@ -256,12 +272,15 @@ def check_frame(got, frame, size, figures, spins):
 def check_run(tool, args, frames, size, figures, spins):
     """One run of the tool; `frames` is None for a run that prints one frame's object (frame 0 unless
     the arguments say otherwise), else the list of frames whose array it prints."""
-    run = subprocess.run([tool] + args, capture_output=True, text=True, timeout=120)
+    run = subprocess.run([tool] + args, capture_output=True, timeout=120)
     where = ' '.join(args) or '(no arguments)'
     if run.returncode != 0 or run.stderr:
         return [f'{where}: exit {run.returncode}, stderr {run.stderr!r}']
+    problems = [f'{where}: {p}' for p in text_problems(run.stdout)]
+    if problems:
+        return problems
     try:
-        got = parse(run.stdout)
+        got = json.loads(run.stdout)
     except ValueError as error:
         return [f'{where}: output is not JSON: {error}']
     if frames is None:

@@ -11,6 +11,7 @@ projection takes from the size it was last given.
 """
 
 import math
+import platform
 import re
 import struct
 import subprocess
@@ -354,6 +355,43 @@ def settled_resident_kb(pid, seconds=1.0):
     return resident_kb(pid)
 
 
-def check_growth(before, after, what, limit_kb):
+# ELF's e_machine, for the machines the program is built for, as the kernel names them.
+ELF_MACHINES = {3: "i386", 62: "x86_64", 183: "aarch64"}
+
+
+def kernel_machine():
+    """The kernel's own machine (Linux 6.1 and later pass it through an emulator as it is); else this
+    Python's, which runs natively."""
+    try:
+        with open("/proc/sys/kernel/arch") as arch:
+            return arch.read().strip()
+    except OSError:
+        return platform.machine()
+
+
+def emulation(program):
+    """Why `program` runs under an emulator (qemu-user through binfmt_misc), or None where it runs natively:
+    it is an ELF file built for another machine than the kernel's."""
+    try:
+        with open(program, "rb") as elf:
+            header = elf.read(20)
+    except OSError:
+        return None
+    if len(header) < 20 or header[:4] != b"\x7fELF":
+        return None
+    built_for = ELF_MACHINES.get(struct.unpack("<H" if header[5] == 1 else ">H", header[18:20])[0])
+    kernel = kernel_machine()
+    if built_for is None or built_for == kernel:
+        return None
+    return f"built for {built_for}, running under an emulator on an {kernel} kernel"
+
+
+def check_growth(before, after, what, limit_kb, program=None):
+    """The resident size grew by at most limit_kb over `what`. Under an emulator the process's memory is the
+    emulator's too: the bound is left out, and the output says so."""
     print(f"resident size {before} kB before {what}, {after} kB after")
+    reason = emulation(program) if program else None
+    if reason:
+        print(f"the resident size is not bounded: {reason}")
+        return
     check(after - before <= limit_kb, f"the resident size grew from {before} kB to {after} kB over {what}")

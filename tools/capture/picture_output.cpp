@@ -32,10 +32,7 @@ bool PictureOutput::Open(const std::string& name, std::string* error) {
     *error = "--out -: standard output is a terminal, which shows no picture; redirect it to a file or a pipe";
     return false;
   }
-#if defined(_WIN32)
-  // In text mode every byte 10 of the picture would gain a 13 before it.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  KeepStandardOutputBytes();
   return true;
 }
 

@@ -8,6 +8,18 @@
 #include "platform/tool_extras.h"
 #include "tools/version/version_number.h"
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+void KeepStandardOutputBytes() {
+#if defined(_WIN32)
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
+
 bool WriteStandardOutput(std::string_view text, std::string* error) {
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;

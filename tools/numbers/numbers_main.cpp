@@ -6,7 +6,8 @@
 // frame renderer builds them ([x, y, z, color] per vertex), and the world matrix of the cone and the
 // projection for a W x H client, each as 16 elements in row order (_11, _12, ..., _44). Floats are
 // printed with 9 significant digits, enough to read back the same single-precision value; a number
-// that is not finite is printed as null.
+// that is not finite is printed as null, and a zero without its sign. The text is the same on every
+// build, byte for byte: lines end in 10 alone on Windows too.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +34,8 @@ constexpr const char* Usage =
     "angle, the vertices of the axis line, the rim circle and the cone lines ([x, y, z, colour] each), the\n"
     "world matrix of the cone and the projection (16 numbers each, row after row). Floats have 9\n"
     "significant digits, enough to read back the same single-precision value; one that is not finite is\n"
-    "null. It needs no display and no drawing device.\n"
+    "null, and a zero is 0 whatever its sign. Lines end in a line feed alone, on every system. It needs no\n"
+    "display and no drawing device.\n"
     "\n"
     "Options:\n"
     "  --frame K            one frame, K from 0 to 2147483647 (default 0): the spin clock advanced K times\n"
@@ -101,6 +103,10 @@ void AppendFloat(std::string* out, FLOAT value) {
     *out += "null";
     return;
   }
+  // Whether a zero comes out negative depends on the order of the operations that made it (D3DX's own
+  // among them, which differ between its implementations), not on the value: 0 == -0. A reader that
+  // takes "-0" as an integer loses the sign anyway, and a text that kept it would differ between builds.
+  if (value == 0.0f) value = 0.0f;
   char text[32];
   std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
   *out += text;
@@ -166,6 +172,7 @@ int main(int argc, char** argv) {
   }
   if (line.request == CommandRequest::Version) return AnswerVersion(Tool);
 
+  KeepStandardOutputBytes();
   // Each frame goes out as soon as it is made, so that a long range needs no more memory than one frame.
   if (request.many && !WriteStandardOutput("[\n", &error)) return ReportFailure(Tool, ExitFailed, error);
   const FrameRange& frames = request.frames;
