@@ -273,20 +273,22 @@ Buffer* FreeBuffer(WaylandBuffers* b, bool* failed) {
     }
     return nullptr;
   };
-  if (Buffer* free = pick()) return free;
-  if (b->buffers.size() < MostBuffers) {
-    std::unique_ptr<Buffer> made = MakeBuffer(b, b->width, b->height);
-    if (made == nullptr) {
-      *failed = true;
-      return nullptr;
-    }
-    b->buffers.push_back(std::move(made));
-    return b->buffers.back().get();
-  }
+  // Released buffers of another size go at once, which leaves room for one of the picture's size.
   Buffer* free = nullptr;
-  const Waited waited = DispatchUntil(b, [&] { return (free = pick()) != nullptr; }, ReleaseWaitMs);
-  *failed = waited == Waited::Failed;
-  return free;
+  const Waited waited = DispatchUntil(
+      b, [&] { return (free = pick()) != nullptr || b->buffers.size() < MostBuffers; }, ReleaseWaitMs);
+  if (waited == Waited::Failed) {
+    *failed = true;
+    return nullptr;
+  }
+  if (free != nullptr || b->buffers.size() >= MostBuffers) return free;
+  std::unique_ptr<Buffer> made = MakeBuffer(b, b->width, b->height);
+  if (made == nullptr) {
+    *failed = true;
+    return nullptr;
+  }
+  b->buffers.push_back(std::move(made));
+  return b->buffers.back().get();
 }
 
 // Copies the rectangles the buffer lacks from the picture.
