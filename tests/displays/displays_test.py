@@ -20,10 +20,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import brevandil_test as program  # noqa: E402
+import wayland_frames  # noqa: E402
 import weston_session  # noqa: E402
 import x11_session as x  # noqa: E402
 
 RUN_LIMIT_S = 30.0
+# How long the frames' pace is watched under weston, and how much of it at the start is left out (the window
+# being made, shown and decorated).
+PACE_WATCH_S = 9.0
+PACE_SETTLING_S = 2.0
 LOST_DISPLAY = r"{name}: lost the connection to the display :\d+"
 
 
@@ -223,6 +228,48 @@ def wayland_compositor_ends(options):
             shown.stop()
 
 
+def wayland_frame_pace(options):
+    """Under weston, beside weston's own shared-memory client: the program sends a frame only once the frame
+    callback of the one before is answered, and so shows as many frames a second as that client, one a repaint
+    of the compositor (within 2 %)."""
+    with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None)
+        ours = wayland_frames.Client([options.program], environment, folder, "brevandil")
+        peer = wayland_frames.Client(["weston-simple-shm"], environment, folder, "weston-simple-shm")
+        try:
+            time.sleep(PACE_WATCH_S)
+            x.check(ours.running(), "the program ended on its own")
+            x.check(peer.running(), "weston-simple-shm ended on its own")
+        finally:
+            shown = ours.stop()
+            reference = peer.stop()
+        frames, early, answered = shown.after(PACE_SETTLING_S)
+        x.check(not early, f"{len(early)} of {len(frames)} frames went out with the frame callback before still "
+                           f"outstanding")
+        x.check(len(frames) <= len(answered) + 1, f"{len(frames)} frames for {len(answered)} frame callbacks answered")
+        rate = shown.rate(PACE_SETTLING_S)
+        reference_rate = reference.rate(PACE_SETTLING_S)
+        print(f"{rate:.2f} frames a second, weston-simple-shm {reference_rate:.2f}")
+        x.check(abs(rate - reference_rate) <= 0.02 * reference_rate,
+                f"{rate:.2f} frames a second against weston-simple-shm's {reference_rate:.2f}: not one a repaint")
+
+
+def wayland_picture_history(options):
+    """The picture-history test under weston: after every present, our buffer that the compositor was given
+    last holds the frame, pixel for pixel, across resizes, hides and exposes. (libdecor is left out: SDL 2.26
+    crashes inside it when a hidden window is resized.)"""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None, SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR="0")
+        try:
+            done = subprocess.run([options.picture_history], env=environment, capture_output=True, text=True,
+                                  timeout=RUN_LIMIT_S * 3, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise x.Failure(f"the picture histories were still running after {RUN_LIMIT_S * 3} s")
+        x.check(done.returncode == 0, f"the picture histories failed under weston:\n{done.stdout[-3000:]}{done.stderr}")
+
+
 def check_title_bar(found):
     """Above the client area, the decoration's title bar: neither background nor black, with the title's
     letters around the middle and the buttons at the right end standing out from it (whether or not the
@@ -369,6 +416,8 @@ CASES = {
     "wayland-compositor-ends": wayland_compositor_ends,
     "wayland-without-a-seat": wayland_without_a_seat,
     "wayland-without-a-compositor": wayland_without_a_compositor,
+    "wayland-frame-pace": wayland_frame_pace,
+    "wayland-picture-history": wayland_picture_history,
 }
 
 
@@ -376,6 +425,7 @@ def main():
     parser = argparse.ArgumentParser()
     for tool in ("program", "probe", "capture", "bench"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--picture-history", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     options = parser.parse_args()
     try:
