@@ -30,6 +30,25 @@
     # A share of one core at the pace of the display, from the processor time per presented frame.
     judge("goal_core_percent_default_size", "paced_core_percent_linux_default", "", "", 4, 0)
     judge("goal_core_percent_maximised_3840x2160", "paced_core_percent_linux_maximised", "", "", 10, 0)
+    # Under weston (pixman) nested in a virtual X server: a frame's processor time, program, weston and the X
+    # server, against the program's on that X server and against SDL's software renderer under weston; and
+    # one frame a repaint, as weston's own shared-memory client shows.
+    for (name in figure) {
+      if (name ~ /^paced_(program|server)_ms_per_frame_(x11|wayland)_default$/) {
+        split(name, parts, "_")
+        frame_ms[parts[6]] += figure[name]
+      }
+    }
+    if ("x11" in frame_ms) figure["paced_frame_ms_x11"] = frame_ms["x11"]
+    if ("wayland" in frame_ms) figure["paced_frame_ms_wayland"] = frame_ms["wayland"]
+    judge("goal_wayland_frame_vs_x11", "paced_frame_ms_wayland", "paced_frame_ms_x11", "%.2f", 2, 0)
+    judge("goal_wayland_frame_vs_sdl_renderer", "paced_frame_ms_wayland", "peer_sdl_renderer_ms_per_frame_wayland",
+          "%.2f", 0.5, 0)
+    if (figure["weston_simple_shm_fps"] > 0 && "paced_fps_wayland_default" in figure) {
+      figure["wayland_fps_off_simple_shm_percent"] = sprintf("%.2f", \
+        100 * sqrt((figure["paced_fps_wayland_default"] / figure["weston_simple_shm_fps"] - 1) ^ 2))
+    }
+    judge("goal_wayland_fps_vs_simple_shm_percent", "wayland_fps_off_simple_shm_percent", "", "", 2, 0)
     # A frame against the fill of its back buffer; and whether the fill is a limit at all: a clear that
     # must write every pixel cannot beat it by much (a check, shown but not a goal).
     n = split("784x562 1920x1080 3840x2160", sizes, " ")
