@@ -33,14 +33,12 @@
     # Under weston (pixman) nested in a virtual X server: a frame's processor time, program, weston and the X
     # server, against the program's on that X server and against SDL's software renderer under weston; and
     # one frame a repaint, as weston's own shared-memory client shows.
-    for (name in figure) {
-      if (name ~ /^paced_(program|server)_ms_per_frame_(x11|wayland)_default$/) {
-        split(name, parts, "_")
-        frame_ms[parts[6]] += figure[name]
-      }
+    split("x11 wayland", labels, " ")
+    for (i = 1; i <= 2; i++) {
+      program = "paced_program_ms_per_frame_" labels[i] "_default"
+      server = "paced_server_ms_per_frame_" labels[i] "_default"
+      if (program in figure && server in figure) figure["paced_frame_ms_" labels[i]] = figure[program] + figure[server]
     }
-    if ("x11" in frame_ms) figure["paced_frame_ms_x11"] = frame_ms["x11"]
-    if ("wayland" in frame_ms) figure["paced_frame_ms_wayland"] = frame_ms["wayland"]
     judge("goal_wayland_frame_vs_x11", "paced_frame_ms_wayland", "paced_frame_ms_x11", "%.2f", 2, 0)
     judge("goal_wayland_frame_vs_sdl_renderer", "paced_frame_ms_wayland", "peer_sdl_renderer_ms_per_frame_wayland",
           "%.2f", 0.5, 0)

@@ -29,6 +29,8 @@ RUN_LIMIT_S = 30.0
 # being made, shown and decorated).
 PACE_WATCH_S = 9.0
 PACE_SETTLING_S = 2.0
+# Past a hundred frames at weston's pace, so that a failure after them has come.
+FALLBACK_SETTLING_S = 3.0
 LOST_DISPLAY = r"{name}: lost the connection to the display :\d+"
 
 
@@ -181,15 +183,7 @@ def wayland_nested(options):
                 found.update(left=left, top=top, width=width, height=height, screen=screen)
                 client = screen.crop(left, top, width, height)
                 return program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
-            # Weston draws its pointer over whatever is under it: put it in the corner farthest from the window.
-            left, top, width, height = x.wait_for("the window on weston's output",
-                                                  lambda: client_area_on(x.client_picture(output)), timeout=60)
-            corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
-            corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
-            # Weston's x11 backend follows the pointer from the moment it enters the output window; one that
-            # was inside already when the window appeared moves nothing there. So: out, then in.
-            enter_output(ox, oy, output_width, output_height)
-            x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
+            park_pointer(output)
             # The decoration is drawn on its own, after the client area may already show: wait for both.
             def framed_and_titled():
                 framed_picture()
@@ -203,6 +197,34 @@ def wayland_nested(options):
             ended_cleanly(shown)
         finally:
             shown.stop()
+
+
+def park_pointer(output):
+    """Once the window shows on weston's output, puts weston's pointer, which it draws over whatever is under
+    it, in the output's corner farthest from the window."""
+    ox, oy, output_width, output_height = x.client_geometry(output)
+    left, top, width, height = x.wait_for("the window on weston's output",
+                                          lambda: client_area_on(x.client_picture(output)), timeout=60)
+    corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
+    corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
+    # Weston's x11 backend follows the pointer from the moment it enters the output window; one that was
+    # inside already when the window appeared moves nothing there. So: out, then in.
+    enter_output(ox, oy, output_width, output_height)
+    x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
+
+
+def right_and_turning(output, count=2):
+    """Waits until weston's output has shown the program's picture right in `count` different frames."""
+    pictures = set()
+
+    def seen():
+        screen = x.client_picture(output)
+        left, top, width, height = client_area_on(screen)
+        client = screen.crop(left, top, width, height)
+        program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
+        pictures.add(bytes(client.data))
+        return len(pictures) >= count
+    x.wait_for(f"{count} right frames on weston's output", seen, timeout=60, interval=0.2)
 
 
 def enter_output(ox, oy, width, height):
@@ -253,6 +275,25 @@ def wayland_frame_pace(options):
         print(f"{rate:.2f} frames a second, weston-simple-shm {reference_rate:.2f}")
         x.check(abs(rate - reference_rate) <= 0.02 * reference_rate,
                 f"{rate:.2f} frames a second against weston-simple-shm's {reference_rate:.2f}: not one a repaint")
+
+
+def wayland_buffers_fail(options):
+    """Our buffers failing under weston, at the first frame and after a hundred: the window goes over to SDL's
+    surface without a word, and weston's output shows the right picture, turning, from then on."""
+    for plan in ("WaylandBuffers:0", "WaylandBuffers:100:1"):
+        with weston_session.Weston("x11") as weston:
+            output = weston_session.output_window()
+            with environment_of(weston.environment(DISPLAY=None, BREVANDIL_LAYER_FAULTS=plan)):
+                shown = x.Program([options.program_with_faults])
+            try:
+                park_pointer(output)
+                time.sleep(FALLBACK_SETTLING_S)
+                right_and_turning(output)
+                x.check(shown.running(), "the program ended on its own")
+            finally:
+                errors = shown.stop()
+            x.check(errors == "", f"{plan}: stderr {errors!r}")
+            print(f"{plan}: the right picture, turning, and nothing said")
 
 
 def wayland_picture_history(options):
@@ -418,6 +459,7 @@ CASES = {
     "wayland-without-a-compositor": wayland_without_a_compositor,
     "wayland-frame-pace": wayland_frame_pace,
     "wayland-picture-history": wayland_picture_history,
+    "wayland-buffers-fail": wayland_buffers_fail,
 }
 
 
@@ -426,6 +468,7 @@ def main():
     for tool in ("program", "probe", "capture", "bench"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--picture-history", required=True)
+    parser.add_argument("--program-with-faults", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     options = parser.parse_args()
     try:

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/hosts/sdl/window_records.h"
+#include "platform/layer_faults.h"
 #include "platform/user32/point_stretch.h"
 
 #if defined(BREVANDIL_HAVE_WAYLAND)
@@ -312,6 +313,7 @@ void BringUpToDate(WaylandBuffers* b, Buffer* buffer) {
 // last, and a frame callback when none is outstanding. False when the connection or the memory failed; a
 // picture that finds no free buffer waits for the next frame.
 bool Send(WaylandBuffers* b, int scale) {
+  if (layer_faults::Strikes(layer_faults::Fault::WaylandBuffers) != nullptr) return false;
   bool failed = false;
   Buffer* buffer = FreeBuffer(b, &failed);
   if (buffer == nullptr) return !failed;
