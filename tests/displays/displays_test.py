@@ -296,6 +296,33 @@ def wayland_buffers_fail(options):
             print(f"{plan}: the right picture, turning, and nothing said")
 
 
+def wayland_compositor_stops(options):
+    """Weston stopped (SIGSTOP), as a compositor answers no frame callbacks for a surface it does not show: the
+    probe's loop keeps turning, each frame's wait for the callback bounded, and turns on at weston's pace once
+    weston goes on."""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            probe = x.Program([options.probe, "--say-frames"])
+        try:
+            def frames_after(seen):
+                def said():
+                    lines = [line for line in probe.output()[seen:] if line.startswith("frames ")]
+                    return lines[-1] if len(lines) >= 3 else None
+                return said
+            x.wait_for("the probe's first frames", frames_after(0), timeout=60)
+            os.kill(weston.process.pid, signal.SIGSTOP)
+            try:
+                x.wait_for("30 frames with weston stopped", frames_after(len(probe.output())), timeout=60)
+            finally:
+                os.kill(weston.process.pid, signal.SIGCONT)
+            x.wait_for("30 frames once weston goes on", frames_after(len(probe.output())), timeout=60)
+            x.check(probe.running(), "the probe ended on its own")
+        finally:
+            errors = probe.stop()
+        x.check(errors == "", f"stderr {errors!r}")
+
+
 def wayland_picture_history(options):
     """The picture-history test under weston: after every present, our buffer that the compositor was given
     last holds the frame, pixel for pixel, across resizes, hides and exposes. (libdecor is left out: SDL 2.26
@@ -460,6 +487,7 @@ CASES = {
     "wayland-frame-pace": wayland_frame_pace,
     "wayland-picture-history": wayland_picture_history,
     "wayland-buffers-fail": wayland_buffers_fail,
+    "wayland-compositor-stops": wayland_compositor_stops,
 }
 
 

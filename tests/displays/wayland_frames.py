@@ -1,6 +1,6 @@
 """What a Wayland client sent its compositor, read from libwayland's own log of it (WAYLAND_DEBUG=client on
-the client's stderr): the frames it committed, and whether each went out with the frame callback of the one
-before still outstanding.
+the client's stderr): the frames it committed, and those that went out with the frame callback of the one
+before still outstanding, sooner than a tenth of a second after it (the longest the program waits for one).
 
 A frame is a commit with a buffer attached, on the surface that has the most of them (the window's, not its
 decorations'); its frame callback is one asked for between the attach and the commit. What a toolkit asks
@@ -13,6 +13,7 @@ import subprocess
 
 import x11_session as x
 
+CALLBACK_WAIT_S = 0.1
 LINE = re.compile(r"\[\s*(\d+\.\d+)\]\s+(-> )?\s*(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
 
 
@@ -49,8 +50,10 @@ class Frames:
                 elif message == "frame" and attached:
                     callback = re.search(r"wl_callback@(\d+)", arguments).group(1)
                 elif message == "commit" and attached:
-                    if outstanding:
+                    if outstanding and self.times and seconds - self.times[-1] < CALLBACK_WAIT_S:
                         self.early.append(seconds)
+                    if outstanding and self.times and seconds - self.times[-1] >= CALLBACK_WAIT_S:
+                        outstanding.clear()  # given up on
                     if callback is not None:
                         outstanding.add(callback)
                     self.times.append(seconds)

@@ -41,8 +41,9 @@ constexpr std::size_t MostRectangles = 64;
 // Enough for a frame in the compositor's hands, one on its way and one being drawn, when frames go out
 // without waiting for the display.
 constexpr std::size_t MostBuffers = 3;
-// The longest a frame waits for the compositor's frame callback: a surface that is not seen gets none, and
-// the program then turns ten frames a second, its messages answered between them.
+// The longest a frame waits for the compositor's frame callback: a surface that is not seen gets none (and
+// one shown again after a hide may never hear of the callback before). The frame then goes out with a
+// callback of its own: the program turns ten frames a second, its messages answered between them.
 constexpr Uint64 FrameCallbackWaitMs = 100;
 // The longest a frame waits for a buffer to be released, and the set-up for the compositor's answer.
 constexpr Uint64 ReleaseWaitMs = 100;
@@ -400,10 +401,16 @@ bool UsesWaylandBuffers(WindowRecord* window) {
 WaylandShow ShowOnWaylandBuffers(WindowRecord* window, const window_bridge::Frame* frame, bool paced) {
   WaylandBuffers* b = window->wayland.get();
   if (b == nullptr) return WaylandShow::Failed;
-  if (paced && b->frameDone != nullptr &&
-      DispatchUntil(b, [&] { return b->frameDone == nullptr; }, FrameCallbackWaitMs) == Waited::Failed) {
-    GiveUp(window);
-    return WaylandShow::Failed;
+  if (paced && b->frameDone != nullptr) {
+    const Waited waited = DispatchUntil(b, [&] { return b->frameDone == nullptr; }, FrameCallbackWaitMs);
+    if (waited == Waited::Failed) {
+      GiveUp(window);
+      return WaylandShow::Failed;
+    }
+    if (waited == Waited::TimedOut) {
+      wl_callback_destroy(b->frameDone);
+      b->frameDone = nullptr;
+    }
   }
   int scale = 1;
   if (!FitPicture(window, b, &scale)) return WaylandShow::Refused;
@@ -422,7 +429,6 @@ WaylandShow ShowOnWaylandBuffers(WindowRecord* window, const window_bridge::Fram
   for (const auto& buffer : b->buffers) buffer->lack.Add(whole, b->changed);
   // Outside a frame (shown again, uncovered) the compositor is given all of it.
   b->compositor.Add(whole || frame == nullptr, b->changed);
-  if (paced && b->frameDone != nullptr) return WaylandShow::Shown;  // goes out with the next frame
   if (!Send(b, scale)) {
     GiveUp(window);
     return WaylandShow::Failed;

@@ -27,9 +27,8 @@ using WaylandBuffersOf = std::unique_ptr<WaylandBuffers, WaylandBuffersEnd>;
 bool UsesWaylandBuffers(WindowRecord* window);
 
 // Shows the frame, or before the first frame and after a size change the class background. `paced`:
-// first waits (bounded) for the compositor's frame callback of the frame before; a frame that finds it
-// still outstanding then goes into the picture but not to the compositor, which gets the picture with the
-// next frame. Failed when the buffers failed: the window has gone over to SDL's surface, to be shown there.
+// first waits for the compositor's frame callback of the frame before, at most a tenth of a second (a
+// surface that is not seen gets none), after which the frame goes out with a callback of its own. Failed when the buffers failed: the window has gone over to SDL's surface, to be shown there.
 // Refused when the frame's list of changes is not within it, or the window has no size.
 enum class WaylandShow { Shown, Refused, Failed };
 WaylandShow ShowOnWaylandBuffers(WindowRecord* window, const window_bridge::Frame* frame, bool paced);
