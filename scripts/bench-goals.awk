@@ -42,9 +42,10 @@
     judge("goal_wayland_frame_vs_x11", "paced_frame_ms_wayland", "paced_frame_ms_x11", "%.2f", 2, 0)
     judge("goal_wayland_frame_vs_sdl_renderer", "paced_frame_ms_wayland", "peer_sdl_renderer_ms_per_frame_wayland",
           "%.2f", 0.5, 0)
-    if (figure["weston_simple_shm_fps"] > 0 && "paced_fps_wayland_default" in figure) {
+    beside = "paced_fps_wayland_beside_simple_shm_default"
+    if (figure["weston_simple_shm_fps"] > 0 && beside in figure) {
       figure["wayland_fps_off_simple_shm_percent"] = sprintf("%.2f", \
-        100 * sqrt((figure["paced_fps_wayland_default"] / figure["weston_simple_shm_fps"] - 1) ^ 2))
+        100 * sqrt((figure[beside] / figure["weston_simple_shm_fps"] - 1) ^ 2))
     }
     judge("goal_wayland_fps_vs_simple_shm_percent", "wayland_fps_off_simple_shm_percent", "", "", 2, 0)
     # A frame against the fill of its back buffer; and whether the fill is a limit at all: a clear that

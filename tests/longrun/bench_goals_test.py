@@ -26,7 +26,7 @@ FULL = {
     "live_after_release_vertex_buffer": "0", "live_after_release_surface": "1",
     "paced_program_ms_per_frame_x11_default": "0.116", "paced_server_ms_per_frame_x11_default": "0.033",
     "paced_program_ms_per_frame_wayland_default": "0.121", "paced_server_ms_per_frame_wayland_default": "0.669",
-    "paced_fps_wayland_default": "50.8", "weston_simple_shm_fps": "50.78",
+    "paced_fps_wayland_beside_simple_shm_default": "50.8", "weston_simple_shm_fps": "50.78",
     "peer_sdl_renderer_ms_per_frame_wayland": "4.899",
 }
 
@@ -61,7 +61,7 @@ CASES = [
         "goal_wayland_fps_vs_simple_shm_percent=0.04 (<= 2 ok)",
         "goals_met=10/14",
     ], ["goal_lines", "stretch", "=missing"], 0),
-    ("frames under weston off its repaints", dict(FULL, paced_fps_wayland_default="60.0"), [
+    ("frames under weston off its repaints", dict(FULL, paced_fps_wayland_beside_simple_shm_default="60.0"), [
         "goal_wayland_fps_vs_simple_shm_percent=18.16 (<= 2 MISSED)",
         "goals_met=9/14",
     ], ["=missing"], 0),
