@@ -323,6 +323,24 @@ def wayland_compositor_stops(options):
         x.check(errors == "", f"stderr {errors!r}")
 
 
+def wayland_scale_2(options):
+    """On an output of scale 2: the window's buffers are at its size in buffer pixels, twice its size each
+    way, and weston's output shows the right picture there, turning."""
+    with weston_session.Weston("x11", scale=2) as weston:
+        output = weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            shown = x.Program([options.program])
+        try:
+            park_pointer(output)
+            right_and_turning(output)
+            left, top, width, height = client_area_on(x.client_picture(output))
+            x.check((width, height) == (1600, 1200), f"the window is {width}x{height} on the output, not 1600x1200")
+            x.check(shown.running(), "the program ended on its own")
+        finally:
+            errors = shown.stop()
+        x.check(errors == "", f"stderr {errors!r}")
+
+
 def wayland_picture_history(options):
     """The picture-history test under weston: after every present, our buffer that the compositor was given
     last holds the frame, pixel for pixel, across resizes, hides and exposes. (libdecor is left out: SDL 2.26
@@ -488,6 +506,7 @@ CASES = {
     "wayland-picture-history": wayland_picture_history,
     "wayland-buffers-fail": wayland_buffers_fail,
     "wayland-compositor-stops": wayland_compositor_stops,
+    "wayland-scale-2": wayland_scale_2,
 }
 
 
