@@ -96,6 +96,9 @@ struct WaylandBuffers {
   wl_surface* surfaceOnOurQueue = nullptr;  // a wrapper of SDL's surface, whose frame callbacks come to us
   wl_shm* shm = nullptr;
   bool xrgb8888 = false;
+  // While setting up: the registry, and the sync asked for and whether it was answered.
+  wl_registry* registry = nullptr;
+  wl_callback* sync = nullptr;
   bool synced = false;
   std::vector<std::unique_ptr<Buffer>> buffers;
   Buffer* sent = nullptr;            // the buffer the compositor was given last
@@ -107,8 +110,11 @@ struct WaylandBuffers {
   Lack compositor;
   std::vector<Area> changed;
 
+  // Every proxy on our queue goes before the queue, so that nothing the compositor still sends them finds it.
   ~WaylandBuffers() {
     if (frameDone != nullptr) wl_callback_destroy(frameDone);
+    if (sync != nullptr) wl_callback_destroy(sync);
+    if (registry != nullptr) wl_registry_destroy(registry);
     buffers.clear();
     if (shm != nullptr) wl_shm_destroy(shm);
     if (surfaceOnOurQueue != nullptr) wl_proxy_wrapper_destroy(surfaceOnOurQueue);
@@ -140,7 +146,9 @@ void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
 
 void OnSynced(void* data, wl_callback* callback, uint32_t) {
-  static_cast<WaylandBuffers*>(data)->synced = true;
+  auto* buffers = static_cast<WaylandBuffers*>(data);
+  buffers->synced = true;
+  if (buffers->sync == callback) buffers->sync = nullptr;
   wl_callback_destroy(callback);
 }
 const wl_callback_listener SyncListener = {OnSynced};
@@ -183,7 +191,22 @@ Waited DispatchUntil(WaylandBuffers* b, Done done, Uint64 milliseconds) {
   }
 }
 
-// Our queue, wl_shm on it, and a wrapper of SDL's surface on it; null where any of it is missing.
+// Asks the compositor for an answer on our queue once everything asked before is answered; false when the
+// request cannot be made.
+bool AskForSync(WaylandBuffers* b) {
+  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(b->display));
+  if (display == nullptr) return false;
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), b->queue);
+  b->synced = false;
+  b->sync = wl_display_sync(display);
+  wl_proxy_wrapper_destroy(display);
+  if (b->sync == nullptr) return false;
+  wl_callback_add_listener(b->sync, &SyncListener, b);
+  return true;
+}
+
+// Our queue, wl_shm on it, and a wrapper of SDL's surface on it; null where any of it is missing or the
+// compositor does not answer.
 std::unique_ptr<WaylandBuffers> SetUp(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -200,32 +223,18 @@ std::unique_ptr<WaylandBuffers> SetUp(SDL_Window* window) {
   auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(b->display));
   if (display == nullptr) return nullptr;
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), b->queue);
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_callback* sync = wl_display_sync(display);
+  b->registry = wl_display_get_registry(display);
   wl_proxy_wrapper_destroy(display);
-  if (registry == nullptr || sync == nullptr) {
-    if (registry != nullptr) wl_registry_destroy(registry);
-    if (sync != nullptr) wl_callback_destroy(sync);
+  if (b->registry == nullptr) return nullptr;
+  wl_registry_add_listener(b->registry, &RegistryListener, b.get());
+  // The globals come before the first sync's answer, wl_shm's formats before the second's.
+  const auto synced = [&] { return b->synced; };
+  if (!AskForSync(b.get()) || DispatchUntil(b.get(), synced, AnswerWaitMs) != Waited::Done || b->shm == nullptr ||
+      !AskForSync(b.get()) || DispatchUntil(b.get(), synced, AnswerWaitMs) != Waited::Done || !b->xrgb8888) {
     return nullptr;
   }
-  wl_registry_add_listener(registry, &RegistryListener, b.get());
-  wl_callback_add_listener(sync, &SyncListener, b.get());
-  // The globals come before the first sync's answer, wl_shm's formats before the second's.
-  Waited waited = DispatchUntil(b.get(), [&] { return b->synced; }, AnswerWaitMs);
-  if (waited == Waited::Done && b->shm != nullptr) {
-    b->synced = false;
-    auto* again = static_cast<wl_display*>(wl_proxy_create_wrapper(b->display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(again), b->queue);
-    sync = wl_display_sync(again);
-    wl_proxy_wrapper_destroy(again);
-    if (sync != nullptr) {
-      wl_callback_add_listener(sync, &SyncListener, b.get());
-      waited = DispatchUntil(b.get(), [&] { return b->synced; }, AnswerWaitMs);
-    }
-  }
-  wl_registry_destroy(registry);
-  // An unanswered sync keeps its proxy, whose answer then finds no one: the connection is given up on.
-  if (!b->synced || b->shm == nullptr || !b->xrgb8888) return nullptr;
+  wl_registry_destroy(b->registry);
+  b->registry = nullptr;
   b->surfaceOnOurQueue = static_cast<wl_surface*>(wl_proxy_create_wrapper(b->surface));
   if (b->surfaceOnOurQueue == nullptr) return nullptr;
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b->surfaceOnOurQueue), b->queue);
