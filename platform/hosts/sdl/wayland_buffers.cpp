@@ -334,8 +334,7 @@ bool Send(WaylandBuffers* b, int scale) {
     b->scale = scale;
   }
   wl_surface_attach(b->surface, buffer->buffer, 0, 0);
-  std::vector<Area> whole = {Area{0, 0, b->width, b->height}};
-  for (const Area& area : b->compositor.all ? whole : b->compositor.areas) {
+  const auto damage = [&](const Area& area) {
     if (version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(b->surface, area.x, area.y, area.width, area.height);
     } else {
@@ -344,6 +343,11 @@ bool Send(WaylandBuffers* b, int scale) {
       wl_surface_damage(b->surface, area.x / s, area.y / s, (area.x + area.width + s - 1) / s - area.x / s,
                         (area.y + area.height + s - 1) / s - area.y / s);
     }
+  };
+  if (b->compositor.all) {
+    damage(Area{0, 0, b->width, b->height});
+  } else {
+    for (const Area& area : b->compositor.areas) damage(area);
   }
   if (b->frameDone == nullptr) {
     b->frameDone = wl_surface_frame(b->surfaceOnOurQueue);
