@@ -13,11 +13,11 @@
 #      Wine, and the Linux ones again, all on the one X server of a Wine session, the Wine figures
 #      counting the wineserver with the X server: the ratios of these are the fair ones
 #      (scripts/lib/bench-wine-loops.sh).
+#   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
+#      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
 #   6. Wayland, on one virtual X server: the program's paced loop on X11, then under weston (pixman) nested
 #      in it the program's paced loop beside weston-simple-shm, and SDL's software renderer drawing the same
 #      lines; processor time per frame counts weston and the X server (scripts/lib/bench-wayland.sh).
-#   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
-#      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
 #
 # A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
 # other measurement has run and the goals are printed; a goal measured and missed does not.
@@ -56,7 +56,7 @@ for size in --maximised ""; do
 done
 run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
-run scripts/e2e-display.sh --timeout $((3 * seconds + 120)) -- scripts/lib/bench-wayland.sh "$bench" "$peer" "$seconds"
+run scripts/e2e-display.sh --timeout $((6 * seconds + 120)) -- scripts/lib/bench-wayland.sh "$bench" "$peer" "$seconds"
 
 status=0
 awk -F= -f scripts/bench-goals.awk "$figures" || status=1
