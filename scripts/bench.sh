@@ -16,8 +16,9 @@
 #   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
 #      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
 #   6. Wayland, on one virtual X server: the program's paced loop on X11, then under weston (pixman) nested
-#      in it the program's paced loop beside weston-simple-shm, and SDL's software renderer drawing the same
-#      lines; processor time per frame counts weston and the X server (scripts/lib/bench-wayland.sh).
+#      in it the program's paced loop alone and beside weston-simple-shm, SDL's software renderer drawing
+#      the same lines, and weston-simple-shm alone; processor time per frame counts weston and the X server
+#      (scripts/lib/bench-wayland.sh).
 #
 # A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
 # other measurement has run and the goals are printed; a goal measured and missed does not.
