@@ -12,6 +12,7 @@ enum class Fault {
   VertexBufferLock,    // IDirect3DVertexBuffer9::Lock returns D3DERR_INVALIDCALL and no pointer
   Present,             // returns D3DERR_DEVICELOST and shows nothing
   CreateWindowExW,     // returns NULL, as when the display refuses the window
+  WaylandBuffers,      // a frame finds no shared-memory buffer for the compositor, as when memory runs out
 };
 
 // Decides one call: nullptr when it goes on, else the cause its failure is reported with.

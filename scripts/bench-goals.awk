@@ -30,6 +30,24 @@
     # A share of one core at the pace of the display, from the processor time per presented frame.
     judge("goal_core_percent_default_size", "paced_core_percent_linux_default", "", "", 4, 0)
     judge("goal_core_percent_maximised_3840x2160", "paced_core_percent_linux_maximised", "", "", 10, 0)
+    # Under weston (pixman) nested in a virtual X server: a frame's processor time, program, weston and the X
+    # server, against the program's on that X server and against SDL's software renderer under weston; and
+    # one frame a repaint, as weston's own shared-memory client shows.
+    split("x11 wayland", labels, " ")
+    for (i = 1; i <= 2; i++) {
+      program = "paced_program_ms_per_frame_" labels[i] "_default"
+      server = "paced_server_ms_per_frame_" labels[i] "_default"
+      if (program in figure && server in figure) figure["paced_frame_ms_" labels[i]] = figure[program] + figure[server]
+    }
+    judge("goal_wayland_frame_vs_x11", "paced_frame_ms_wayland", "paced_frame_ms_x11", "%.2f", 2, 0)
+    judge("goal_wayland_frame_vs_sdl_renderer", "paced_frame_ms_wayland", "peer_sdl_renderer_ms_per_frame_wayland",
+          "%.2f", 0.5, 0)
+    beside = "paced_fps_wayland_beside_simple_shm_default"
+    if (figure["weston_simple_shm_fps"] > 0 && beside in figure) {
+      figure["wayland_fps_off_simple_shm_percent"] = sprintf("%.2f", \
+        100 * sqrt((figure[beside] / figure["weston_simple_shm_fps"] - 1) ^ 2))
+    }
+    judge("goal_wayland_fps_vs_simple_shm_percent", "wayland_fps_off_simple_shm_percent", "", "", 2, 0)
     # A frame against the fill of its back buffer; and whether the fill is a limit at all: a clear that
     # must write every pixel cannot beat it by much (a check, shown but not a goal).
     n = split("784x562 1920x1080 3840x2160", sizes, " ")

@@ -15,6 +15,10 @@
 #      (scripts/lib/bench-wine-loops.sh).
 #   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
 #      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
+#   6. Wayland, on one virtual X server: the program's paced loop on X11, then under weston (pixman) nested
+#      in it the program's paced loop alone and beside weston-simple-shm, SDL's software renderer drawing
+#      the same lines, and weston-simple-shm alone; processor time per frame counts weston and the X server
+#      (scripts/lib/bench-wayland.sh).
 #
 # A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
 # other measurement has run and the goals are printed; a goal measured and missed does not.
@@ -29,11 +33,12 @@ frames=${BREVANDIL_BENCH_FRAMES:-1000000}
 seconds=${BREVANDIL_BENCH_SECONDS:-5}
 
 cmake --preset linux -B "$build" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench sdl_renderer_peer >/dev/null
 cmake --preset windows -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --parallel "$(nproc)" --target brevandil-bench >/dev/null
 bench=$(realpath "$build/bin/brevandil-bench")
 bench_exe=$(realpath "$windows_build/bin/brevandil-bench.exe")
+peer=$(realpath "$build/bin/sdl_renderer_peer")
 
 figures=$(mktemp "${TMPDIR:-/tmp}/brevandil-bench.XXXXXX")
 trap 'rm -f "$figures"' EXIT
@@ -52,6 +57,7 @@ for size in --maximised ""; do
 done
 run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
+run scripts/e2e-display.sh --timeout $((6 * seconds + 120)) -- scripts/lib/bench-wayland.sh "$bench" "$peer" "$seconds"
 
 status=0
 awk -F= -f scripts/bench-goals.awk "$figures" || status=1

@@ -27,7 +27,7 @@ xauth                       test bench
 openbox                     test bench
 xdotool                     test bench
 wmctrl                      test bench
-weston                      test
+weston                      test bench
 x11-utils                   test bench
 x11-xserver-utils           test
 imagemagick                 test windows

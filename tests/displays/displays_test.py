@@ -20,10 +20,17 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 import brevandil_test as program  # noqa: E402
+import wayland_frames  # noqa: E402
 import weston_session  # noqa: E402
 import x11_session as x  # noqa: E402
 
 RUN_LIMIT_S = 30.0
+# How long the frames' pace is watched under weston, and how much of it at the start is left out (the window
+# being made, shown and decorated).
+PACE_WATCH_S = 9.0
+PACE_SETTLING_S = 2.0
+# Past a hundred frames at weston's pace, so that a failure after them has come.
+FALLBACK_SETTLING_S = 3.0
 LOST_DISPLAY = r"{name}: lost the connection to the display :\d+"
 
 
@@ -176,15 +183,7 @@ def wayland_nested(options):
                 found.update(left=left, top=top, width=width, height=height, screen=screen)
                 client = screen.crop(left, top, width, height)
                 return program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
-            # Weston draws its pointer over whatever is under it: put it in the corner farthest from the window.
-            left, top, width, height = x.wait_for("the window on weston's output",
-                                                  lambda: client_area_on(x.client_picture(output)), timeout=60)
-            corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
-            corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
-            # Weston's x11 backend follows the pointer from the moment it enters the output window; one that
-            # was inside already when the window appeared moves nothing there. So: out, then in.
-            enter_output(ox, oy, output_width, output_height)
-            x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
+            park_pointer(output)
             # The decoration is drawn on its own, after the client area may already show: wait for both.
             def framed_and_titled():
                 framed_picture()
@@ -198,6 +197,34 @@ def wayland_nested(options):
             ended_cleanly(shown)
         finally:
             shown.stop()
+
+
+def park_pointer(output):
+    """Once the window shows on weston's output, puts weston's pointer, which it draws over whatever is under
+    it, in the output's corner farthest from the window."""
+    ox, oy, output_width, output_height = x.client_geometry(output)
+    left, top, width, height = x.wait_for("the window on weston's output",
+                                          lambda: client_area_on(x.client_picture(output)), timeout=60)
+    corner_x = 4 if left + width / 2 > output_width / 2 else output_width - 4
+    corner_y = 4 if top + height / 2 > output_height / 2 else output_height - 4
+    # Weston's x11 backend follows the pointer from the moment it enters the output window; one that was
+    # inside already when the window appeared moves nothing there. So: out, then in.
+    enter_output(ox, oy, output_width, output_height)
+    x.tool("xdotool", "mousemove", "--sync", str(ox + corner_x), str(oy + corner_y))
+
+
+def right_and_turning(output, count=2):
+    """Waits until weston's output has shown the program's picture right in `count` different frames."""
+    pictures = set()
+
+    def seen():
+        screen = x.client_picture(output)
+        left, top, width, height = client_area_on(screen)
+        client = screen.crop(left, top, width, height)
+        program.check_frame(client, program.View(width, height, 20.0 * 600 / 800))
+        pictures.add(bytes(client.data))
+        return len(pictures) >= count
+    x.wait_for(f"{count} right frames on weston's output", seen, timeout=60, interval=0.2)
 
 
 def enter_output(ox, oy, width, height):
@@ -221,6 +248,112 @@ def wayland_compositor_ends(options):
             ended_with_one_line(shown, r"brevandil: lost the connection to the Wayland display brevandil-test")
         finally:
             shown.stop()
+
+
+def wayland_frame_pace(options):
+    """Under weston, beside weston's own shared-memory client: the program sends a frame only once the frame
+    callback of the one before is answered, and so shows as many frames a second as that client, one a repaint
+    of the compositor (within 2 %)."""
+    with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None)
+        ours = wayland_frames.Client([options.program], environment, folder, "brevandil")
+        peer = wayland_frames.Client(["weston-simple-shm"], environment, folder, "weston-simple-shm")
+        try:
+            time.sleep(PACE_WATCH_S)
+            x.check(ours.running(), "the program ended on its own")
+            x.check(peer.running(), "weston-simple-shm ended on its own")
+        finally:
+            shown = ours.stop()
+            reference = peer.stop()
+        frames, early, answered = shown.after(PACE_SETTLING_S)
+        x.check(not early, f"{len(early)} of {len(frames)} frames went out with the frame callback before still "
+                           f"outstanding")
+        x.check(len(frames) <= len(answered) + 1, f"{len(frames)} frames for {len(answered)} frame callbacks answered")
+        rate = shown.rate(PACE_SETTLING_S)
+        reference_rate = reference.rate(PACE_SETTLING_S)
+        print(f"{rate:.2f} frames a second, weston-simple-shm {reference_rate:.2f}")
+        x.check(abs(rate - reference_rate) <= 0.02 * reference_rate,
+                f"{rate:.2f} frames a second against weston-simple-shm's {reference_rate:.2f}: not one a repaint")
+
+
+def wayland_buffers_fail(options):
+    """Our buffers failing under weston, at the first frame and after a hundred: the window goes over to SDL's
+    surface without a word, and weston's output shows the right picture, turning, from then on."""
+    for plan in ("WaylandBuffers:0", "WaylandBuffers:100:1"):
+        with weston_session.Weston("x11") as weston:
+            output = weston_session.output_window()
+            with environment_of(weston.environment(DISPLAY=None, BREVANDIL_LAYER_FAULTS=plan)):
+                shown = x.Program([options.program_with_faults])
+            try:
+                park_pointer(output)
+                time.sleep(FALLBACK_SETTLING_S)
+                right_and_turning(output)
+                x.check(shown.running(), "the program ended on its own")
+            finally:
+                errors = shown.stop()
+            x.check(errors == "", f"{plan}: stderr {errors!r}")
+            print(f"{plan}: the right picture, turning, and nothing said")
+
+
+def wayland_compositor_stops(options):
+    """Weston stopped (SIGSTOP), as a compositor answers no frame callbacks for a surface it does not show: the
+    probe's loop keeps turning, each frame's wait for the callback bounded, and turns on at weston's pace once
+    weston goes on."""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            probe = x.Program([options.probe, "--say-frames"])
+        try:
+            def frames_after(seen):
+                def said():
+                    lines = [line for line in probe.output()[seen:] if line.startswith("frames ")]
+                    return lines[-1] if len(lines) >= 3 else None
+                return said
+            x.wait_for("the probe's first frames", frames_after(0), timeout=60)
+            os.kill(weston.process.pid, signal.SIGSTOP)
+            try:
+                x.wait_for("30 frames with weston stopped", frames_after(len(probe.output())), timeout=60)
+            finally:
+                os.kill(weston.process.pid, signal.SIGCONT)
+            x.wait_for("30 frames once weston goes on", frames_after(len(probe.output())), timeout=60)
+            x.check(probe.running(), "the probe ended on its own")
+        finally:
+            errors = probe.stop()
+        x.check(errors == "", f"stderr {errors!r}")
+
+
+def wayland_scale_2(options):
+    """On an output of scale 2: the window's buffers are at its size in buffer pixels, twice its size each
+    way, and weston's output shows the right picture there, turning."""
+    with weston_session.Weston("x11", scale=2) as weston:
+        output = weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None)):
+            shown = x.Program([options.program])
+        try:
+            park_pointer(output)
+            right_and_turning(output)
+            left, top, width, height = client_area_on(x.client_picture(output))
+            x.check((width, height) == (1600, 1200), f"the window is {width}x{height} on the output, not 1600x1200")
+            x.check(shown.running(), "the program ended on its own")
+        finally:
+            errors = shown.stop()
+        x.check(errors == "", f"stderr {errors!r}")
+
+
+def wayland_picture_history(options):
+    """The picture-history test under weston: after every present, our buffer that the compositor was given
+    last holds the frame, pixel for pixel, across resizes, hides and exposes. (libdecor is left out: SDL 2.26
+    crashes inside it when a hidden window is resized.)"""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None, SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR="0")
+        try:
+            done = subprocess.run([options.picture_history], env=environment, capture_output=True, text=True,
+                                  timeout=RUN_LIMIT_S * 3, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise x.Failure(f"the picture histories were still running after {RUN_LIMIT_S * 3} s")
+        x.check(done.returncode == 0, f"the picture histories failed under weston:\n{done.stdout[-3000:]}{done.stderr}")
 
 
 def check_title_bar(found):
@@ -369,6 +502,11 @@ CASES = {
     "wayland-compositor-ends": wayland_compositor_ends,
     "wayland-without-a-seat": wayland_without_a_seat,
     "wayland-without-a-compositor": wayland_without_a_compositor,
+    "wayland-frame-pace": wayland_frame_pace,
+    "wayland-picture-history": wayland_picture_history,
+    "wayland-buffers-fail": wayland_buffers_fail,
+    "wayland-compositor-stops": wayland_compositor_stops,
+    "wayland-scale-2": wayland_scale_2,
 }
 
 
@@ -376,6 +514,8 @@ def main():
     parser = argparse.ArgumentParser()
     for tool in ("program", "probe", "capture", "bench"):
         parser.add_argument(f"--{tool}", required=True)
+    parser.add_argument("--picture-history", required=True)
+    parser.add_argument("--program-with-faults", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     options = parser.parse_args()
     try:

@@ -23,7 +23,7 @@ SOCKET = "brevandil-test"
 
 
 class Weston:
-    def __init__(self, backend):
+    def __init__(self, backend, scale=1):
         self.runtime = tempfile.mkdtemp(prefix="brevandil-wayland-")  # mode 0700, as a runtime folder must be
         config = os.path.join(self.runtime, "weston.ini")
         with open(config, "w") as out:
@@ -32,6 +32,7 @@ class Weston:
                 "--width=1024", "--height=768"]
         if backend == "x11":
             args.append("--use-pixman")  # no GL needed to composite
+            args.append(f"--scale={scale}")  # the output's scale: buffer pixels to a surface pixel
         environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         environment.pop("WAYLAND_DISPLAY", None)
         self.log = open(os.path.join(self.runtime, "weston.log"), "w")

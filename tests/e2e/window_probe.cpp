@@ -4,7 +4,8 @@
 //
 // The picture is 80 x 60: four upright bands (red, green, blue, white from left to right) over the top
 // half, and the same bands in reverse order over the bottom half.
-// Options: --no-frames shows nothing, so that the class background stays on the screen.
+// Options: --no-frames shows nothing, so that the class background stays on the screen; --say-frames
+// writes "frames N" after every tenth frame it has shown at the display's pace.
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,8 @@ std::vector<std::uint32_t> TestPicture() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   const bool frames = std::strstr(commandLine, "--no-frames") == nullptr;
+  const bool sayFrames = std::strstr(commandLine, "--say-frames") != nullptr;
+  long shown = 0;
   if (!RegisterDrawClass(L"WindowClass1", ProbeProc, instance)) return 2;
   const HWND window = CreateWindowExW(0, L"WindowClass1", L"Brevandil probe \u2713", WS_OVERLAPPEDWINDOW, 100, 100,
                                       800, 600, nullptr, nullptr, instance, nullptr);
@@ -84,6 +87,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
       window_bridge::PresentFrame(
           window, window_bridge::Frame{FrameView{picture.data(), PictureWidth * 4, PictureWidth, PictureHeight}, 0, 0, {}},
           true);
+      if (sayFrames && ++shown % 10 == 0) {
+        char line[32];
+        std::snprintf(line, sizeof line, "frames %ld", shown);
+        Say(line);
+      }
     } else {
       GetMessageW(&message, nullptr, 0, 0);  // nothing to draw: wait for the next message
       if (message.message == WM_QUIT) break;

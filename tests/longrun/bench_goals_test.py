@@ -24,6 +24,10 @@ FULL = {
     "live_buffers_max": "3", "rss_kib_after_1000": "9000", "rss_kib_after_1000000": "9100",
     "live_after_release_direct3d": "0", "live_after_release_device": "0",
     "live_after_release_vertex_buffer": "0", "live_after_release_surface": "1",
+    "paced_program_ms_per_frame_x11_default": "0.116", "paced_server_ms_per_frame_x11_default": "0.033",
+    "paced_program_ms_per_frame_wayland_default": "0.121", "paced_server_ms_per_frame_wayland_default": "0.669",
+    "paced_fps_wayland_beside_simple_shm_default": "50.8", "weston_simple_shm_fps": "50.78",
+    "peer_sdl_renderer_ms_per_frame_wayland": "4.899",
 }
 
 
@@ -52,29 +56,42 @@ CASES = [
         "goal_objects_left_after_release=1 (<= 0 MISSED)",
         "lines_us_784x562=24.5",
         "frame_3840x2160_vs_784x562=5.00",
-        "goals_met=8/11",
+        "goal_wayland_frame_vs_x11=5.30 (<= 2 MISSED)",
+        "goal_wayland_frame_vs_sdl_renderer=0.16 (<= 0.5 ok)",
+        "goal_wayland_fps_vs_simple_shm_percent=0.04 (<= 2 ok)",
+        "goals_met=10/14",
     ], ["goal_lines", "stretch", "=missing"], 0),
+    ("frames under weston off its repaints", dict(FULL, paced_fps_wayland_beside_simple_shm_default="60.0"), [
+        "goal_wayland_fps_vs_simple_shm_percent=18.16 (<= 2 MISSED)",
+        "goals_met=9/14",
+    ], ["=missing"], 0),
+    ("Wayland measured in part", without("paced_server_ms_per_frame_wayland", "weston_simple_shm"), [
+        "goal_wayland_frame_vs_x11=missing (<= 2 MISSED: no paced_frame_ms_wayland)",
+        "goal_wayland_fps_vs_simple_shm_percent=missing (<= 2 MISSED: no wayland_fps_off_simple_shm_percent)",
+        "goals_met=8/14",
+    ], [], 1),
     ("the page and Wine not measured", without("web_", "loop_fps_wine", "paced_core_percent_wine"), [
         "goal_web_frame_vs_native_784x562=missing (<= 2 MISSED: no web_loop_frame_us_784x562)",
         "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_wine_WxH)",
         "goal_paced_wine_vs_linux=missing (>= 3 MISSED: no paced_core_percent_wine_default)",
-        "goals_met=5/11",
+        "goals_met=7/14",
     ], ["web_page_frame"], 1),
     ("a fill of zero and a part lost", without("frame_us_1920x1080", fill_us_3840x2160="0"), [
         "goal_frame_vs_fill_1920x1080=missing (<= 1.5 MISSED: no frame_us_1920x1080)",
         "goal_frame_vs_fill_3840x2160=missing (<= 1.5 MISSED: no fill_us_3840x2160)",
-        "goals_met=7/11",
+        "goals_met=9/14",
     ], ["check_full_clear_vs_fill_3840x2160"], 1),
     ("a long run no longer than its warm-up", without("rss_kib_after_1000000", "live_after_release_surface"), [
         "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_N for N > 1000)",
         "goal_objects_left_after_release=missing (<= 0 MISSED: no live_after_release_surface)",
-        "goals_met=7/11",
+        "goals_met=9/14",
     ], ["goal_rss_growth_kib_1000_to_1000"], 1),
     ("nothing at all", {}, [
         "goal_core_percent_default_size=missing (<= 4 MISSED: no paced_core_percent_linux_default)",
         "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_linux_beside_wine_WxH)",
         "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_1000)",
-        "goals_met=0/11",
+        "goal_wayland_frame_vs_x11=missing (<= 2 MISSED: no paced_frame_ms_wayland)",
+        "goals_met=0/14",
     ], ["check_", "lines_us", "frame_3840x2160_vs"], 1),
 ]
 

@@ -36,6 +36,17 @@ TargetView PixelsOf(SDL_Surface* surface) {
                       surface->h};
 }
 
+}  // namespace
+
+bool ClassBackground(const WindowRecord* window, COLORREF* color) {
+  const auto brush = reinterpret_cast<UINT_PTR>(window->windowClass->info.hbrBackground);
+  if (brush == 0 || brush > COLOR_MENUBAR + 1) return false;
+  *color = GetSysColor(static_cast<int>(brush - 1));
+  return true;
+}
+
+namespace {
+
 // Makes the window's surface hold what the client area shows: the last frame, or before the first frame
 // (and after a resize) the class background when it is a system colour (index + 1). Null when there is
 // nothing to show.
@@ -47,9 +58,8 @@ SDL_Surface* DrawClientArea(WindowRecord* window) {
   }
   if (window->shown.Holds(surface->w, surface->h)) return surface;
   window->shown.Forget();
-  const auto brush = reinterpret_cast<UINT_PTR>(window->windowClass->info.hbrBackground);
-  if (brush == 0 || brush > COLOR_MENUBAR + 1) return nullptr;
-  const COLORREF color = GetSysColor(static_cast<int>(brush - 1));
+  COLORREF color = 0;
+  if (!ClassBackground(window, &color)) return nullptr;
   if (SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, GetRValue(color), GetGValue(color), GetBValue(color))) != 0) {
     return nullptr;
   }
@@ -131,6 +141,7 @@ void WatchFrameEvents() { SDL_AddEventWatch(OnFrameEvent, nullptr); }
 
 void Repaint(WindowRecord* window) {
   if (!Showing(window)) return;
+  if (UsesWaylandBuffers(window) && ShowOnWaylandBuffers(window, nullptr, false) != WaylandShow::Failed) return;
   if (DrawClientArea(window) != nullptr) SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
@@ -144,7 +155,14 @@ bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace
   WindowRecord* window = LookUpWindow(hwnd);
   // A window that another client destroyed takes no more frames; its end is on its way through the queue.
   if (window == nullptr || window->sdlWindow == nullptr || window->goneFromDisplay) return false;
-  if (waitForRetrace) WaitForRetraceTime(window);
+  // Under Wayland our own buffers take the frame, at the compositor's pace; if they fail, SDL's surface
+  // takes this frame and the next.
+  if (Showing(window) && UsesWaylandBuffers(window)) {
+    const WaylandShow shown = ShowOnWaylandBuffers(window, &frame, waitForRetrace);
+    if (shown != WaylandShow::Failed) return shown == WaylandShow::Shown;
+  } else if (waitForRetrace) {
+    WaitForRetraceTime(window);
+  }
   // Nothing on the screen to update: what the window showed last stays for when it comes back.
   if (!Showing(window)) return true;
   SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow);
@@ -165,7 +183,7 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
   }
   // SDL's offscreen and dummy drivers always can; their surface is left unmade until a frame needs it (a
   // capture never shows one, and its picture may be large).
-  if (!DisplayIsWindowSystem()) return true;
+  if (!DisplayIsWindowSystem() || UsesWaylandBuffers(window)) return true;
   // SDL makes the surface the first time it is asked for, and fails for good where the display's format
   // or its way of showing surfaces is one it has not got: asking now tells that apart from a lost frame.
   if (SDL_GetWindowSurface(window->sdlWindow) == nullptr) {
@@ -182,6 +200,7 @@ namespace user32_testing {
 bool ReadClientPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width, int* height) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width == nullptr || height == nullptr || !Showing(window)) return false;
+  if (UsesWaylandBuffers(window)) return ReadWaylandBuffer(window, pixels, width, height);
   SDL_Surface* surface = DrawClientArea(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   std::vector<std::uint32_t> read(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));

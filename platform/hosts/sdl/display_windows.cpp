@@ -115,6 +115,7 @@ void ReadFrameExtents(WindowRecord* window) {
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
   if (window->sdlWindow != nullptr) {
+    EndWaylandBuffers(window);
     if (window->goneFromDisplay) BeforeReleasingGoneWindow(window);
     SDL_DestroyWindow(window->sdlWindow);
     if (window->goneFromDisplay) SettleDisplayErrors();

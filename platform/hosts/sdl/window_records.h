@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/hosts/common/shown_frame.h"
+#include "platform/hosts/sdl/wayland_buffers.h"
 #include "platform/user32/layer_calls.h"
 #include "platform/user32/user32.h"
 #include "platform/user32/utf8_text.h"
@@ -30,6 +31,10 @@ struct WindowRecord : window_host::CommonRecord {
   Uint32 sdlId = 0;
   // What the window's surface shows; only this host's code for the surface changes it.
   shown_frame::ShownFrame shown;
+  // Under SDL's Wayland driver, the buffers of our own that frames go through instead of the surface, and
+  // whether the window has been refused them (it keeps SDL's surface then).
+  WaylandBuffersOf wayland;
+  bool waylandRefused = false;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
@@ -109,6 +114,8 @@ void AwaitWindowEvent(const WindowRecord* window, Uint8 event);
 void FitToRequestedOuter(WindowRecord* window);
 
 // Painting: the last frame, or the class background before the first frame.
+// The class background when it is a system colour (the brush is its index + 1); false when it is not one.
+bool ClassBackground(const WindowRecord* window, COLORREF* color);
 void Repaint(WindowRecord* window);
 // From when the display starts: SDL's news of a window whose surface it remade or whose picture the screen
 // may have lost reaches that window's record as SDL hears it, whoever pumps its events.

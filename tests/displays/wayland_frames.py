@@ -1,0 +1,98 @@
+"""What a Wayland client sent its compositor, read from libwayland's own log of it (WAYLAND_DEBUG=client on
+the client's stderr): the frames it committed, and those that went out with the frame callback of the one
+before still outstanding, sooner than a tenth of a second after it (the longest the program waits for one).
+
+A frame is a commit with a buffer attached, on the surface that has the most of them (the window's, not its
+decorations'); its frame callback is one asked for between the attach and the commit. What a toolkit asks
+for on the side (a callback of its own, with no buffer) is not one.
+"""
+
+import os
+import re
+import subprocess
+
+import x11_session as x
+
+CALLBACK_WAIT_S = 0.1
+LINE = re.compile(r"\[\s*(\d+\.\d+)\]\s+(-> )?\s*(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
+
+
+class Frames:
+    def __init__(self, log_text):
+        wrap = 2 ** 32 / 1e6  # the log's stamps are microseconds in 32 bits, shown as milliseconds
+        last = None
+        messages = []
+        for line in log_text.splitlines():
+            match = LINE.match(line)
+            if not match:
+                continue
+            stamp, request, interface, object_id, message, arguments = match.groups()
+            seconds = float(stamp) / 1000
+            while last is not None and seconds < last - wrap / 2:
+                seconds += wrap
+            last = seconds
+            messages.append((seconds, bool(request), interface, object_id, message, arguments))
+        counts = {}
+        for _, request, interface, object_id, message, arguments in messages:
+            if request and interface == "wl_surface" and message == "attach" and not arguments.startswith("nil"):
+                counts[object_id] = counts.get(object_id, 0) + 1
+        surface = max(counts, key=counts.get) if counts else None
+        self.times = []           # when each frame was committed, in the log's seconds
+        self.early = []           # the times of frames committed while the callback before was outstanding
+        self.answered = []        # when each frame callback of a frame was answered
+        outstanding = set()       # ids of the frame callbacks of frames, not yet answered
+        attached = False
+        callback = None
+        for seconds, request, interface, object_id, message, arguments in messages:
+            if request and interface == "wl_surface" and object_id == surface:
+                if message == "attach":
+                    attached, callback = not arguments.startswith("nil"), None
+                elif message == "frame" and attached:
+                    callback = re.search(r"wl_callback@(\d+)", arguments).group(1)
+                elif message == "commit" and attached:
+                    if outstanding and self.times and seconds - self.times[-1] < CALLBACK_WAIT_S:
+                        self.early.append(seconds)
+                    if outstanding and self.times and seconds - self.times[-1] >= CALLBACK_WAIT_S:
+                        outstanding.clear()  # given up on
+                    if callback is not None:
+                        outstanding.add(callback)
+                    self.times.append(seconds)
+                    attached, callback = False, None
+            elif not request and interface == "wl_callback" and message == "done" and object_id in outstanding:
+                outstanding.discard(object_id)
+                self.answered.append(seconds)
+
+    def rate(self, after):
+        """Frames a second from `after` seconds past the first frame to the last frame."""
+        x.check(self.times, "no frame was committed")
+        within = [t for t in self.times if t >= self.times[0] + after]
+        x.check(len(within) >= 2, f"{len(within)} frames after the first {after} s")
+        return (len(within) - 1) / (within[-1] - within[0])
+
+    def after(self, seconds):
+        """From `seconds` past the first frame: the frames, those of them committed early, and the frame
+        callbacks answered."""
+        start = self.times[0] + seconds if self.times else 0
+        return tuple([t for t in times if t >= start] for times in (self.times, self.early, self.answered))
+
+
+class Client:
+    """A Wayland client run with libwayland's log of its requests and events in a file, until stopped."""
+
+    def __init__(self, args, environment, folder, name):
+        self.log_path = os.path.join(folder, f"{name}.wayland-log")
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(args, env=dict(environment, WAYLAND_DEBUG="client"), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=self.log)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        """Ends the client (if it still runs) and returns what it sent and heard."""
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+        self.log.close()
+        with open(self.log_path) as log:
+            return Frames(log.read())
