@@ -36,6 +36,8 @@ install(FILES ${generated}/changelog.gz DESTINATION ${doc_dir})
 # The manual pages are written by help2man from each tool's own --help and --version, so that their options,
 # ranges and rules are always the tool's; an include file beside each adds what --help has no place for.
 # brevandil takes no arguments, so its page is its include file under the stand-in's one usage line.
+# help2man runs the program through the shell, so it is run by its bare name from its own folder: a path
+# with a space in it would split.
 find_program(BREVANDIL_HELP2MAN help2man)
 if(NOT BREVANDIL_HELP2MAN)
   message(FATAL_ERROR "the manual pages need help2man (Debian: help2man); run scripts/install-deps.sh")
@@ -46,10 +48,12 @@ set(BREVANDIL_MAN_PAGES)
 foreach(page brevandil brevandil-capture brevandil-numbers)
   set(page_roff ${generated}/man/${page}.1)
   if(page STREQUAL brevandil)
-    set(reader --version-string "brevandil ${PROJECT_VERSION}" ${man_source}/brevandil-usage.sh)
+    set(reader --version-string "brevandil ${PROJECT_VERSION}" ./brevandil-usage.sh)
+    set(reader_dir ${man_source})
     set(depends ${man_source}/brevandil-usage.sh)
   else()
-    set(reader $<TARGET_FILE:${page}>)
+    set(reader ./$<TARGET_FILE_NAME:${page}>)
+    set(reader_dir $<TARGET_FILE_DIR:${page}>)
     set(depends ${page})
   endif()
   add_custom_command(OUTPUT ${page_roff}
@@ -58,6 +62,7 @@ foreach(page brevandil brevandil-capture brevandil-numbers)
             --manual "User Commands" --source "Brevandil ${PROJECT_VERSION}" --include ${man_source}/${page}.h2m
             --output ${page_roff} ${reader}
     DEPENDS ${depends} ${man_source}/${page}.h2m
+    WORKING_DIRECTORY ${reader_dir}
     COMMENT "Writing the manual page ${page}(1) from its --help"
     VERBATIM)
   set(page_out ${generated}/man/${page}.1.gz)
