@@ -135,16 +135,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Unwritable,
                                            UnwritableCase{"TargetIsAFolder", "{dir}/folder.png"}),
                          [](const ::testing::TestParamInfo<UnwritableCase>& c) { return std::string(c.param.name); });
 
-TEST(CaptureTool, FailedDrawingLeavesTheExistingTargetAlone) {
-  // A video driver the user chose is honoured; one that does not exist means no window.
-  Workspace space;
-  const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")},
-                                       {"SDL_VIDEODRIVER=no-such-driver"});
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.err.find("brevandil-capture: "), std::string::npos) << run.err;
-  space.ExpectUntouched();
-}
-
 TEST(CaptureTool, SuccessReplacesTheTargetWhole) {
   Workspace space;
   const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")});

@@ -75,15 +75,16 @@ bool StartChosenVideo(std::string* cause) {
 
 // Starts SDL's video on a real display. Left to itself SDL would settle for its offscreen driver when no
 // display answers, and the program would run on with a window nobody can see; so unless the user chose a
-// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried, X11 first; a
-// program that asked for no window system gets the offscreen driver.
+// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried, X11 first. A
+// program that asked for no window system gets the offscreen driver, whatever the user chose for the
+// programs that show windows (many export SDL_VIDEODRIVER for their games).
 bool StartVideo(std::string* cause) {
-  if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (Headless) {
     if (TryDriver("offscreen")) return true;
     *cause = "no headless display (" + std::string(SDL_GetError()) + ")";
     return false;
   }
+  if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
     *cause = "no display (DISPLAY is not set)";
     return false;
