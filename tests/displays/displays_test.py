@@ -258,14 +258,21 @@ def wayland_without_a_seat(options):
 
 
 def wayland_without_a_compositor(options):
-    """No compositor on the socket: one line from each program, named after it, and no libwayland text."""
+    """No compositor on the socket: one line from the program, and no libwayland text. The tools, which
+    need no display, do their work all the same, silently."""
     with tempfile.TemporaryDirectory(prefix="brevandil-wayland-") as runtime:
         environment = dict(os.environ, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="brevandil-none",
                            XDG_RUNTIME_DIR=runtime)
         cause = r"cannot open a window: cannot reach the Wayland display brevandil-none \(no compositor answers there\)"
-        for args in ([options.program], [options.capture, "--frame", "0", "--out", os.path.join(runtime, "f.png")],
-                     [options.bench, "--parts"]):
-            one_line_failure(args, environment, os.path.basename(args[0]) + ": " + cause)
+        one_line_failure([options.program], environment, "brevandil: " + cause)
+        for args in ([options.capture, "--frame", "0", "--size", "32x24", "--out", os.path.join(runtime, "f.png")],
+                     [options.bench, "--long-run", "3"]):
+            done = subprocess.run(args, env=environment, capture_output=True, text=True, timeout=RUN_LIMIT_S,
+                                  stdin=subprocess.DEVNULL)
+            x.check(done.returncode == 0 and done.stderr == "",
+                    f"{os.path.basename(args[0])}: exit code {done.returncode}, stderr {done.stderr!r}")
+            print(f"{os.path.basename(args[0])}: exit code 0 without a compositor")
+        x.check(os.path.getsize(os.path.join(runtime, "f.png")) > 0, "the capture wrote no picture")
         environment.pop("XDG_RUNTIME_DIR")
         one_line_failure([options.program], environment,
                          r"brevandil: cannot open a window: cannot reach the Wayland display brevandil-none "

@@ -1,5 +1,6 @@
 // Starting SDL's video subsystem on the first window call, and saying in one line why it could not start.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,30 +30,67 @@ bool TryDriver(const char* driver) {
   return false;
 }
 
-// SDL's X11 driver on the display that DISPLAY names, after a look at its server: one that refuses us is
-// told as such, and SDL is not asked. SDL lists the outputs that RandR reports, those of screen 0 first,
-// and puts a window on the first output that holds its position: on any other screen only the core screen
-// (RandR left out) is the one DISPLAY names. And where RandR reports no output with a mode (one left
-// without it when the screen was shrunk below it), SDL finds no display at all; the core screen is there
-// all the same, as for any X client.
+// Starts SDL's X11 driver with what it writes on stderr caught: a server that refuses the connection
+// has libxcb and Xlib write its words there, and our one line says them instead. Kept for the user
+// when the driver starts. Whether file descriptors ran out is seen at once, while the catch holds its own.
+struct X11Try {
+  bool started = false;
+  bool descriptorsRunOut = false;
+  std::string cause;
+};
+
+X11Try TryX11Driver() {
+  X11Try tried;
+  const std::string said = WithStderrCaught(
+      [](void* context) {
+        auto* x11 = static_cast<X11Try*>(context);
+        x11->started = TryDriver("x11");
+        x11->descriptorsRunOut =
+            !x11->started && FileDescriptorsRunOut("display " + std::string(std::getenv("DISPLAY")), &x11->cause);
+      },
+      &tried);
+  if (tried.started && !said.empty()) std::fputs(said.c_str(), stderr);
+  return tried;
+}
+
+// SDL's X11 driver on the display that DISPLAY names. SDL lists the outputs that RandR reports, those of
+// screen 0 first, and puts a window on the first output that holds its position: on any other screen only
+// the core screen (RandR left out) is the one DISPLAY names. And where RandR reports no output with a mode
+// (one left without it when the screen was shrunk below it), SDL finds no display at all; the core screen
+// is there all the same, as for any X client. Only when SDL fails is the server looked at by a connection
+// of our own, to say why: one that refuses us is told as such.
 bool TryX11(std::string* cause) {
+  const int screen = ScreenNamed();
+  SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
+  if (screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  X11Try tried = TryX11Driver();
+  if (tried.started) return true;
+  const std::string error = SDL_GetError();
+  if (tried.descriptorsRunOut) {
+    *cause = tried.cause;
+    return false;
+  }
   std::string why;
-  int screen = 0;
-  const X11Check check = CheckX11Display(&why, &screen);
+  const X11Check check = CheckX11Display(&why);
   if (check == X11Check::Refused) {
     *cause = why;
     return false;
   }
-  SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
-  if (check == X11Check::Usable && screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-  if (TryDriver("x11")) return true;
-  const std::string error = SDL_GetError();
   if (check == X11Check::Usable && screen == 0) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    if (TryDriver("x11")) return true;
+    tried = TryX11Driver();
+    if (tried.started) return true;
   }
-  *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
+  *cause = tried.descriptorsRunOut ? tried.cause
+                                   : "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
   return false;
+}
+
+// Why there is no display to try: each of DISPLAY and WAYLAND_DISPLAY is unset or empty.
+std::string NoDisplayNamed() {
+  std::string why = std::getenv("DISPLAY") == nullptr ? "DISPLAY is not set" : "DISPLAY is empty";
+  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr) why += ", WAYLAND_DISPLAY is empty";
+  return "no display (" + why + ")";
 }
 
 // The driver the user chose: X11 as when SDL_VIDEODRIVER is not set; SDL's Wayland driver on a compositor
@@ -86,7 +124,7 @@ bool StartVideo(std::string* cause) {
   }
   if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-    *cause = "no display (DISPLAY is not set)";
+    *cause = NoDisplayNamed();
     return false;
   }
   if (IsSet("DISPLAY") && TryX11(cause)) return true;
@@ -95,9 +133,12 @@ bool StartVideo(std::string* cause) {
     const WaylandCheck check = CheckWaylandDisplay(&why);
     if (check == WaylandCheck::Usable && TryDriver("wayland")) return true;
     if (cause->empty()) {
-      *cause = check != WaylandCheck::Usable ? why
-                                             : "cannot reach the display " + std::string(std::getenv("WAYLAND_DISPLAY")) +
-                                                   " (" + SDL_GetError() + ")";
+      const std::string name = std::getenv("WAYLAND_DISPLAY");
+      if (check != WaylandCheck::Usable) {
+        *cause = why;
+      } else if (!FileDescriptorsRunOut("Wayland display " + name, cause)) {
+        *cause = "cannot reach the display " + name + " (" + SDL_GetError() + ")";
+      }
     }
   }
   return false;
@@ -127,10 +168,7 @@ bool StartDisplay() {
   QuietWaylandLog();
   std::string cause;
   bool started = StartVideo(&cause);
-  if (started && IsDriver("x11") && !PrepareX11Display(&cause)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    started = false;
-  }
+  if (started && IsDriver("x11")) PrepareX11Display();
   // Wayland has no way of its own to show a surface: SDL shows it through a renderer's texture there.
   if (started && IsDriver("wayland")) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if (!started) {

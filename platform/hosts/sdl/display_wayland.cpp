@@ -51,7 +51,9 @@ WaylandCheck CheckWaylandDisplay(std::string* cause) {
   }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
-    *cause = "cannot reach the Wayland display " + DisplayName() + " (no compositor answers there)";
+    if (!FileDescriptorsRunOut("Wayland display " + DisplayName(), cause)) {
+      *cause = "cannot reach the Wayland display " + DisplayName() + " (no compositor answers there)";
+    }
     return WaylandCheck::Unreachable;
   }
   bool seat = false;

@@ -161,6 +161,17 @@ std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request) {
   const int sdlX = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.x;
   const int sdlY = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.y;
   SDL_Window* sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
+  std::string noVisual;
+  const VisualCheck visual = sdlWindow != nullptr ? CheckWindowVisual(sdlWindow, &noVisual) : VisualCheck::Kept;
+  if (visual != VisualCheck::Kept) SDL_DestroyWindow(sdlWindow);
+  if (visual == VisualCheck::Unusable) {
+    failure_report::Tell("cannot open a window: " + noVisual);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (visual == VisualCheck::Remade) {
+    sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
+  }
   if (sdlWindow == nullptr) {
     FailCreation("the display refused the window");
     return nullptr;

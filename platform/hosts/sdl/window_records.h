@@ -56,15 +56,29 @@ bool DisplayStarted();
 // Starts the display; on failure writes one line on stderr naming the cause and returns false.
 bool StartDisplay();
 bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
-// Under SDL's X11 driver, once it has started: takes over Xlib's error handling and chooses the visual
-// of our windows; false, with the cause, when the screen offers none that the picture can be shown on.
-// Elsewhere it does nothing.
-bool PrepareX11Display(std::string* cause);
-// Before SDL's X11 driver starts: a look at the X server that DISPLAY names. Refused, with the cause, when
-// the server answered and turned the connection down (for want of authorisation, most often); Usable, with
-// the screen that DISPLAY names, when it took it; Unknown when no server answered, or there is no Xlib.
+// Under SDL's X11 driver, once it has started: takes over Xlib's error handling, and has the visual of
+// our windows chosen afresh by the first window. Elsewhere it does nothing.
+void PrepareX11Display();
+// The first window on SDL's X11 connection tells whether SDL can draw into its visual. Kept: it can (a
+// plain desktop); Remade: it cannot, and SDL is now told a visual it can draw into, for that window made
+// again and every later one; Unusable, with the cause, when the screen offers no such visual. Later windows,
+// and windows elsewhere than X11, are Kept.
+enum class VisualCheck { Kept, Remade, Unusable };
+VisualCheck CheckWindowVisual(SDL_Window* window, std::string* cause);
+// The screen that DISPLAY names (0 where it names none), read from the name alone.
+int ScreenNamed();
+// After SDL's X11 driver failed to start: a look of our own at the X server that DISPLAY names. Refused,
+// with the cause, when the server answered and turned the connection down (for want of authorisation,
+// most often); Usable when it took it; Unknown when no server answered, or there is no Xlib.
 enum class X11Check { Usable, Refused, Unknown };
-X11Check CheckX11Display(std::string* cause, int* screen);
+X11Check CheckX11Display(std::string* cause);
+// Runs the call with file descriptor 2 sent into a pipe, and returns what was written there: libxcb and
+// Xlib write a refusing server's words straight to it, which our one line says instead. Where no pipe
+// can be made, the call runs as it is.
+std::string WithStderrCaught(void (*call)(void*), void* context);
+// Whether fewer file descriptors are free than a display connection needs (SDL's X11 driver makes two):
+// then that, not the display, is why the display named `display` could not be reached, and `cause` says so.
+bool FileDescriptorsRunOut(const std::string& display, std::string* cause);
 // Quiets libwayland's own messages (our one line says what went wrong) and tells whether SDL's Wayland
 // driver can start safely on the compositor that WAYLAND_DISPLAY names; false, with the cause, when not.
 void QuietWaylandLog();
