@@ -346,7 +346,7 @@ TEST(CaptureTool, DashRefusesATerminal) {
     run.args = args;
     run.stdoutPath = ptsname(terminal);
     const ProcessResult result = RunCapture(run);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2) << "a terminal for standard output is a refusal of the command line";
     ExpectOneLine(result);
     EXPECT_NE(result.err.find("terminal"), std::string::npos) << result.err;
   }
