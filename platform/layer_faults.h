@@ -12,6 +12,8 @@ enum class Fault {
   VertexBufferLock,    // IDirect3DVertexBuffer9::Lock returns D3DERR_INVALIDCALL and no pointer
   Present,             // returns D3DERR_DEVICELOST and shows nothing
   CreateWindowExW,     // returns NULL, as when the display refuses the window
+  ShowWindow,          // a gate, not a failure: the process stops itself (SIGSTOP) as the display is about
+                       // to show the window, so that a test can act on the display while it is being shown
 };
 
 // Decides one call: nullptr when it goes on, else the cause its failure is reported with.

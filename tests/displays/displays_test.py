@@ -223,6 +223,54 @@ def wayland_compositor_ends(options):
             shown.stop()
 
 
+def process_state(pid):
+    """The process's state letter (R running, S sleeping, T stopped, ...) and its processor time in ticks."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return fields[0], int(fields[11]) + int(fields[12])
+
+
+def wayland_compositor_ends_while_shown(options):
+    """The compositor ends while the window is being shown: SDL waits there for the compositor's first
+    configure. The program (its test build) stops itself as it is about to show the window; weston is
+    frozen, the program let go into the show, where it waits on the frozen compositor, and weston killed.
+    One line, exit code 1: not a wait for ever, nor a spin."""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None, BREVANDIL_LAYER_FAULTS="ShowWindow:0:1")):
+            shown = x.Program([options.program_with_faults])
+        try:
+            pid = shown.process.pid
+
+            def stopped():
+                x.check(shown.running(), "the program ended before its window was shown")
+                return process_state(pid)[0] == "T"
+            x.wait_for("the program to stop as it is about to show its window", stopped, timeout=60, interval=0.05)
+            os.kill(weston.process.pid, signal.SIGSTOP)
+            os.kill(pid, signal.SIGCONT)
+            # Inside the show, it waits on a compositor that does not answer: asleep, using no processor time.
+            waits = []
+
+            def waiting():
+                state, ticks = process_state(pid)
+                waits.append(ticks)
+                return state == "S" and len(waits) > 5 and waits[-6] == ticks
+            x.wait_for("the program to wait on the frozen compositor", waiting, timeout=60, interval=0.1)
+            weston.process.kill()
+            weston.process.wait(timeout=30)
+            started = process_state(pid)[1] if shown.running() else 0
+            try:
+                ended_with_one_line(shown, r"brevandil_with_faults: lost the connection to the Wayland display "
+                                           r"brevandil-test")
+            except x.Failure as failure:
+                if shown.running():
+                    share = (process_state(pid)[1] - started) / os.sysconf("SC_CLK_TCK") / RUN_LIMIT_S
+                    raise x.Failure(f"{failure}; it used {100 * share:.0f} % of a processor meanwhile")
+                raise
+        finally:
+            shown.stop()
+
+
 def check_title_bar(found):
     """Above the client area, the decoration's title bar: neither background nor black, with the title's
     letters around the middle and the buttons at the right end standing out from it (whether or not the
@@ -374,6 +422,7 @@ CASES = {
     "output-without-a-mode": output_without_a_mode,
     "wayland-nested": wayland_nested,
     "wayland-compositor-ends": wayland_compositor_ends,
+    "wayland-compositor-ends-while-shown": wayland_compositor_ends_while_shown,
     "wayland-without-a-seat": wayland_without_a_seat,
     "wayland-without-a-compositor": wayland_without_a_compositor,
 }
@@ -381,7 +430,7 @@ CASES = {
 
 def main():
     parser = argparse.ArgumentParser()
-    for tool in ("program", "probe", "capture", "bench"):
+    for tool in ("program", "program-with-faults", "probe", "capture", "bench"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     options = parser.parse_args()

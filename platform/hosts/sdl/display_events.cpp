@@ -2,9 +2,12 @@
 // changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/failure_report.h"
 #include "platform/hosts/sdl/window_records.h"
@@ -88,13 +91,18 @@ std::string LostDisplayLine() {
   return std::string("lost the connection to the Wayland display ") + (name != nullptr && *name != '\0' ? name : "wayland-0");
 }
 
-// Nothing can be shown any more: one line, and the process ends, as it does when an X server goes.
-[[noreturn]] void DisplayLost() {
+}  // namespace
+
+// The Wayland connection's watchdog may find the loss while the loop finds it too: the first says the line
+// and ends the process, the other waits for that end.
+void DisplayLost() {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) {
+    for (;;) pause();
+  }
   failure_report::Tell(LostDisplayLine());
   std::_Exit(1);
 }
-
-}  // namespace
 
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;

@@ -3,6 +3,7 @@
 // crash inside SDL_InitSubSystem; such a compositor is passed over for X11, or reported. libwayland
 // writes its own complaints on stderr as well; those are dropped, the user reads our one line.
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,7 +12,14 @@
 
 #if defined(BREVANDIL_HAVE_WAYLAND)
 #include <SDL_syswm.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <wayland-client.h>
+
+#include <cstdint>
+#include <thread>
 #endif
 
 namespace user32_layer {
@@ -32,6 +40,59 @@ const wl_registry_listener Listener = {OnGlobal, OnGlobalRemoved};
 
 // SDL's own connection, known once a window has been made on it.
 wl_display* SdlConnection = nullptr;
+
+// Watches the connection's socket through a file descriptor of its own (so that SDL closing the
+// connection can never leave it watching a number reused for something else) until woken to stop. A
+// hang-up is the compositor gone: nothing SDL waits for will come.
+class Watchdog {
+ public:
+  ~Watchdog() { Stop(); }
+
+  // Without a descriptor to spare there is no watchdog; the loop's own check still finds a lost connection.
+  void Start(int connection) {
+    socket_ = fcntl(connection, F_DUPFD_CLOEXEC, 3);
+    wake_ = eventfd(0, EFD_CLOEXEC);
+    if (socket_ < 0 || wake_ < 0) {
+      Close();
+      return;
+    }
+    thread_ = std::thread([this] { Watch(); });
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    const std::uint64_t one = 1;
+    while (write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    thread_.join();
+    Close();
+  }
+
+ private:
+  void Watch() const {
+    for (;;) {
+      pollfd watched[2] = {{socket_, 0, 0}, {wake_, POLLIN, 0}};
+      if (poll(watched, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if ((watched[1].revents & POLLIN) != 0) return;
+      if ((watched[0].revents & (POLLHUP | POLLERR)) != 0) DisplayLost();
+    }
+  }
+
+  void Close() {
+    if (socket_ >= 0) close(socket_);
+    if (wake_ >= 0) close(wake_);
+    socket_ = wake_ = -1;
+  }
+
+  int socket_ = -1;
+  int wake_ = -1;
+  std::thread thread_;
+};
+
+Watchdog ConnectionWatchdog;
 
 std::string DisplayName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -76,14 +137,17 @@ WaylandCheck CheckWaylandDisplay(std::string* cause) {
 void FollowWaylandConnection(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND) {
-    SdlConnection = info.info.wl.display;
-  }
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_WAYLAND) return;
+  if (SdlConnection == nullptr) ConnectionWatchdog.Start(wl_display_get_fd(info.info.wl.display));
+  SdlConnection = info.info.wl.display;
 }
 
 bool WaylandConnectionLost() { return SdlConnection != nullptr && wl_display_get_error(SdlConnection) != 0; }
 
-void ForgetWaylandConnection() { SdlConnection = nullptr; }
+void ForgetWaylandConnection() {
+  ConnectionWatchdog.Stop();
+  SdlConnection = nullptr;
+}
 
 #else
 

@@ -4,6 +4,7 @@
 // releases the SDL window they ask for.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -212,6 +213,7 @@ RECT OuterRect(const CommonRecord* record) {
 void ShowOnDisplay(CommonRecord* record, bool first) {
   WindowRecord* window = Of(record);
   window->mapOutstanding = !MapOnDisplay(window->sdlWindow);
+  if (layer_faults::Strikes(layer_faults::Fault::ShowWindow) != nullptr) raise(SIGSTOP);
   if (!window->mapOutstanding) SDL_ShowWindow(window->sdlWindow);
   if (first) {
     window->shownAt = SDL_GetTicks();

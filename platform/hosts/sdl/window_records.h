@@ -86,10 +86,16 @@ enum class WaylandCheck { Usable, Unreachable, Unsafe };
 WaylandCheck CheckWaylandDisplay(std::string* cause);
 // Learns SDL's Wayland connection from a window on it; tells whether that connection has failed (the
 // compositor ended). Checked before SDL reads events: libdecor's decorations would spin for ever reading
-// from a failed connection. Forgotten once SDL has closed it.
+// from a failed connection. SDL has loops of its own that wait on the compositor (showing a window waits
+// for its first configure) and spin once it is gone, so a watchdog thread also watches the connection
+// from the first window on, and ends the process (DisplayLost) when the compositor hangs up. Forgotten,
+// and the watchdog ended, at the display's shutdown.
 void FollowWaylandConnection(SDL_Window* window);
 bool WaylandConnectionLost();
 void ForgetWaylandConnection();
+// Nothing can be shown any more: one line, and the process ends with 1, as it does when an X server goes.
+// From any thread; the first to call it says the line.
+[[noreturn]] void DisplayLost();
 // Learns the window's id on the display system, so that its end there is noticed.
 void FollowDisplayWindow(WindowRecord* window);
 // Waits until the display has answered every request made so far, so that the errors they cause come to
