@@ -121,13 +121,9 @@ VisualCheck CheckWindowVisual(SDL_Window* sdlWindow, std::string* cause) {
     return VisualCheck::Kept;
   }
   VisualChosen = true;
-  // The visuals come with the connection's setup: reading them asks the server nothing. Only the window's
-  // own visual is a question to the server.
+  // The visuals come with the connection's setup: reading them asks the server nothing.
   Display* display = info.info.x11.display;
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, info.info.x11.window, &attributes) == 0) return VisualCheck::Kept;
-  const int screen = XScreenNumberOfScreen(attributes.screen);
-  const VisualID windowId = XVisualIDFromVisual(attributes.visual);
+  const int screen = DefaultScreen(display);
   const VisualID defaultId = XVisualIDFromVisual(DefaultVisual(display, screen));
   XVisualInfo wanted = {};
   wanted.screen = screen;
@@ -136,21 +132,21 @@ VisualCheck CheckWindowVisual(SDL_Window* sdlWindow, std::string* cause) {
   const XVisualInfo* defaultVisual = nullptr;
   const XVisualInfo* best = nullptr;
   int bestRank = 0;
-  bool windowUsable = false;
+  bool defaultUsable = false;
   for (int i = 0; i < count; ++i) {
     const XVisualInfo& visual = visuals[i];
     if (visual.visualid == defaultId) defaultVisual = &visual;
     const Uint32 format = SurfaceFormatOf(display, visual);
     if (format == SDL_PIXELFORMAT_UNKNOWN) continue;
-    if (visual.visualid == windowId) windowUsable = true;
+    if (visual.visualid == defaultId) defaultUsable = true;
     if (best == nullptr || Rank(format) > bestRank || (Rank(format) == bestRank && visual.visualid < best->visualid)) {
       best = &visual;
       bestRank = Rank(format);
     }
   }
   VisualCheck check = VisualCheck::Kept;
-  if (windowUsable) {
-    check = VisualCheck::Kept;
+  if (defaultUsable) {
+    // SDL's own choice stands (a DirectColor visual of the same depth, where the screen has one).
   } else if (best != nullptr) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(best->visualid).c_str());
     check = VisualCheck::Remade;

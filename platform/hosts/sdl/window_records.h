@@ -59,10 +59,10 @@ bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
 // Under SDL's X11 driver, once it has started: takes over Xlib's error handling, and has the visual of
 // our windows chosen afresh by the first window. Elsewhere it does nothing.
 void PrepareX11Display();
-// The first window on SDL's X11 connection tells whether SDL can draw into its visual. Kept: it can (a
-// plain desktop); Remade: it cannot, and SDL is now told a visual it can draw into, for that window made
-// again and every later one; Unusable, with the cause, when the screen offers no such visual. Later windows,
-// and windows elsewhere than X11, are Kept.
+// The first window gives SDL's own X11 connection, on which the screen's visuals are read. Kept: SDL can
+// draw into the screen's own visual (a plain desktop); Remade: it cannot, and SDL is now told a visual it
+// can draw into, for that window made again and every later one; Unusable, with the cause, when the
+// screen offers no such visual. Later windows, and windows elsewhere than X11, are Kept.
 enum class VisualCheck { Kept, Remade, Unusable };
 VisualCheck CheckWindowVisual(SDL_Window* window, std::string* cause);
 // The screen that DISPLAY names (0 where it names none), read from the name alone.
