@@ -28,6 +28,8 @@ CANNOT_START = {
                    r"NAME: cannot open a window: no display \(DISPLAY is not set\)"),
     "empty-display": ({"DISPLAY": "", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
                       r"NAME: cannot open a window: no display \(DISPLAY is empty\)"),
+    "empty-display-for-x11": ({"DISPLAY": "", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": "x11"},
+                              r"NAME: cannot open a window: no display \(DISPLAY is empty\)"),
     "unreachable-display": ({"DISPLAY": ":4173", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
                             r"NAME: cannot open a window: cannot reach the display :4173 \(.+\)"),
     "unknown-video-driver": ({"SDL_VIDEODRIVER": "nonexistent"},

@@ -86,17 +86,26 @@ bool TryX11(std::string* cause) {
   return false;
 }
 
+// How a variable that names no display fails to: "DISPLAY is not set", or "DISPLAY is empty".
+std::string Unnamed(const char* variable) {
+  return std::string(variable) + (std::getenv(variable) == nullptr ? " is not set" : " is empty");
+}
+
 // Why there is no display to try: each of DISPLAY and WAYLAND_DISPLAY is unset or empty.
 std::string NoDisplayNamed() {
-  std::string why = std::getenv("DISPLAY") == nullptr ? "DISPLAY is not set" : "DISPLAY is empty";
-  if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland != nullptr) why += ", WAYLAND_DISPLAY is empty";
+  std::string why = Unnamed("DISPLAY");
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr) why += ", " + Unnamed("WAYLAND_DISPLAY");
   return "no display (" + why + ")";
 }
 
 // The driver the user chose: X11 as when SDL_VIDEODRIVER is not set; SDL's Wayland driver on a compositor
 // it cannot start on: XWayland where there is one (DISPLAY), else the cause.
 bool StartChosenVideo(std::string* cause) {
-  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0 && IsSet("DISPLAY")) return TryX11(cause);
+  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0) {
+    if (IsSet("DISPLAY")) return TryX11(cause);
+    *cause = "no display (" + Unnamed("DISPLAY") + ")";
+    return false;
+  }
   if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);
