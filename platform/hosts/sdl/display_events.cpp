@@ -3,6 +3,7 @@
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,9 +87,12 @@ void EndGoneWindows() {
 
 std::string LostDisplayLine() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* name = std::getenv("WAYLAND_DISPLAY");
   if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return "lost the connection to the display";
-  return std::string("lost the connection to the Wayland display ") + (name != nullptr && *name != '\0' ? name : "wayland-0");
+  std::string line = "lost the connection to the Wayland display " + WaylandDisplayName();
+  // libwayland gives up the connection when a message's file descriptor finds no room in the process.
+  const int error = WaylandConnectionError();
+  if (error == EMFILE || error == ENFILE) line += ": no file descriptor left (" + std::string(std::strerror(error)) + ")";
+  return line;
 }
 
 }  // namespace
@@ -106,7 +110,7 @@ void DisplayLost() {
 
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;
-  if (WaylandConnectionLost()) DisplayLost();
+  if (WaylandConnectionError() != 0) DisplayLost();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {

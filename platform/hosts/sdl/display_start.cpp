@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/failure_report.h"
 #include "platform/hosts/sdl/headless_display.h"
@@ -30,28 +31,34 @@ bool TryDriver(const char* driver) {
   return false;
 }
 
-// Starts SDL's X11 driver with what it writes on stderr caught: a server that refuses the connection
-// has libxcb and Xlib write its words there, and our one line says them instead. Kept for the user
-// when the driver starts. Whether file descriptors ran out is seen at once, while the catch holds its own.
-struct X11Try {
+// Starts SDL's video, with that driver or (nullptr) the one SDL_VIDEODRIVER names, with what it writes on
+// stderr caught: a server that refuses the connection has libxcb and Xlib write its words there, and
+// libdecor its complaints; our one line says why instead. Kept for the user when the driver starts.
+// Whether file descriptors ran out, for `needed`, is seen at once, while the catch holds its own.
+struct DriverTry {
+  const char* driver = nullptr;
+  std::string needed;
   bool started = false;
   bool descriptorsRunOut = false;
   std::string cause;
 };
 
-X11Try TryX11Driver() {
-  X11Try tried;
+DriverTry TryDriverCaught(const char* driver, std::string needed) {
+  DriverTry tried;
+  tried.driver = driver;
+  tried.needed = std::move(needed);
   const std::string said = WithStderrCaught(
       [](void* context) {
-        auto* x11 = static_cast<X11Try*>(context);
-        x11->started = TryDriver("x11");
-        x11->descriptorsRunOut =
-            !x11->started && FileDescriptorsRunOut("display " + std::string(std::getenv("DISPLAY")), &x11->cause);
+        auto* attempt = static_cast<DriverTry*>(context);
+        attempt->started = attempt->driver != nullptr ? TryDriver(attempt->driver) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        attempt->descriptorsRunOut = !attempt->started && FileDescriptorsRunOut(attempt->needed, &attempt->cause);
       },
       &tried);
   if (tried.started && !said.empty()) std::fputs(said.c_str(), stderr);
   return tried;
 }
+
+DriverTry TryX11Driver() { return TryDriverCaught("x11", "a connection to the display " + std::string(std::getenv("DISPLAY"))); }
 
 // SDL's X11 driver on the display that DISPLAY names. SDL lists the outputs that RandR reports, those of
 // screen 0 first, and puts a window on the first output that holds its position: on any other screen only
@@ -63,7 +70,7 @@ bool TryX11(std::string* cause) {
   const int screen = ScreenNamed();
   SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
   if (screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-  X11Try tried = TryX11Driver();
+  DriverTry tried = TryX11Driver();
   if (tried.started) return true;
   const std::string error = SDL_GetError();
   if (tried.descriptorsRunOut) {
@@ -115,8 +122,11 @@ bool StartChosenVideo(std::string* cause) {
       return false;
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  *cause = "no display (" + std::string(SDL_GetError()) + ")";
+  const bool wayland = SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0;
+  const DriverTry tried =
+      TryDriverCaught(nullptr, wayland ? "a connection to the Wayland display " + WaylandDisplayName() : "the display");
+  if (tried.started) return true;
+  *cause = tried.descriptorsRunOut ? tried.cause : "no display (" + std::string(SDL_GetError()) + ")";
   return false;
 }
 
@@ -140,13 +150,18 @@ bool StartVideo(std::string* cause) {
   if (IsSet("WAYLAND_DISPLAY")) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);
-    if (check == WaylandCheck::Usable && TryDriver("wayland")) return true;
+    DriverTry tried;
+    if (check == WaylandCheck::Usable) {
+      tried = TryDriverCaught("wayland", "a connection to the Wayland display " + WaylandDisplayName());
+      if (tried.started) return true;
+    }
     if (cause->empty()) {
-      const std::string name = std::getenv("WAYLAND_DISPLAY");
       if (check != WaylandCheck::Usable) {
         *cause = why;
-      } else if (!FileDescriptorsRunOut("Wayland display " + name, cause)) {
-        *cause = "cannot reach the display " + name + " (" + SDL_GetError() + ")";
+      } else if (tried.descriptorsRunOut) {
+        *cause = tried.cause;
+      } else {
+        *cause = "cannot reach the display " + WaylandDisplayName() + " (" + SDL_GetError() + ")";
       }
     }
   }

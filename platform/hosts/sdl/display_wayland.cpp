@@ -24,6 +24,11 @@
 
 namespace user32_layer {
 
+std::string WaylandDisplayName() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name != nullptr && *name != '\0' ? name : "wayland-0";
+}
+
 #if defined(BREVANDIL_HAVE_WAYLAND)
 
 namespace {
@@ -94,26 +99,21 @@ class Watchdog {
 
 Watchdog ConnectionWatchdog;
 
-std::string DisplayName() {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  return name != nullptr && *name != '\0' ? name : "wayland-0";
-}
-
 }  // namespace
 
 void QuietWaylandLog() { wl_log_set_handler_client(DropWaylandMessage); }
 
 WaylandCheck CheckWaylandDisplay(std::string* cause) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const bool relative = DisplayName().front() != '/';
+  const bool relative = WaylandDisplayName().front() != '/';
   if (relative && (runtime == nullptr || *runtime == '\0')) {
-    *cause = "cannot reach the Wayland display " + DisplayName() + " (XDG_RUNTIME_DIR is not set)";
+    *cause = "cannot reach the Wayland display " + WaylandDisplayName() + " (XDG_RUNTIME_DIR is not set)";
     return WaylandCheck::Unreachable;
   }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
-    if (!FileDescriptorsRunOut("Wayland display " + DisplayName(), cause)) {
-      *cause = "cannot reach the Wayland display " + DisplayName() + " (no compositor answers there)";
+    if (!FileDescriptorsRunOut("a connection to the Wayland display " + WaylandDisplayName(), cause)) {
+      *cause = "cannot reach the Wayland display " + WaylandDisplayName() + " (no compositor answers there)";
     }
     return WaylandCheck::Unreachable;
   }
@@ -124,11 +124,11 @@ WaylandCheck CheckWaylandDisplay(std::string* cause) {
   if (registry != nullptr) wl_registry_destroy(registry);
   wl_display_disconnect(display);
   if (!answered) {
-    *cause = "cannot reach the Wayland display " + DisplayName() + " (the compositor does not answer)";
+    *cause = "cannot reach the Wayland display " + WaylandDisplayName() + " (the compositor does not answer)";
     return WaylandCheck::Unreachable;
   }
   if (!seat) {
-    *cause = "the Wayland display " + DisplayName() + " offers no input seat, without which SDL cannot start";
+    *cause = "the Wayland display " + WaylandDisplayName() + " offers no input seat, without which SDL cannot start";
     return WaylandCheck::Unsafe;
   }
   return WaylandCheck::Usable;
@@ -142,7 +142,7 @@ void FollowWaylandConnection(SDL_Window* window) {
   SdlConnection = info.info.wl.display;
 }
 
-bool WaylandConnectionLost() { return SdlConnection != nullptr && wl_display_get_error(SdlConnection) != 0; }
+int WaylandConnectionError() { return SdlConnection != nullptr ? wl_display_get_error(SdlConnection) : 0; }
 
 void ForgetWaylandConnection() {
   ConnectionWatchdog.Stop();
@@ -153,7 +153,7 @@ void ForgetWaylandConnection() {
 
 void QuietWaylandLog() {}
 void FollowWaylandConnection(SDL_Window*) {}
-bool WaylandConnectionLost() { return false; }
+int WaylandConnectionError() { return 0; }
 void ForgetWaylandConnection() {}
 
 // Without libwayland to look with, SDL is left to find out for itself.

@@ -42,8 +42,12 @@ Uint32 SdlFlagsFor(DWORD style) {
   return flags;
 }
 
+// A window that could not be made for want of file descriptors (EGL's, under Wayland) says so, not what
+// SDL made of it.
 void FailCreation(const char* what) {
-  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
+  std::string cause;
+  if (!FileDescriptorsRunOut("the window", &cause)) cause = std::string(what) + " (" + SDL_GetError() + ")";
+  failure_report::Tell("cannot open a window: " + cause);
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 

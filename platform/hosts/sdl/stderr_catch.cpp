@@ -41,7 +41,7 @@ std::string WithStderrCaught(void (*call)(void*), void* context) {
   return said;
 }
 
-bool FileDescriptorsRunOut(const std::string& display, std::string* cause) {
+bool FileDescriptorsRunOut(const std::string& needed, std::string* cause) {
   constexpr int Needed = 2;
   int made[Needed];
   int count = 0;
@@ -55,7 +55,7 @@ bool FileDescriptorsRunOut(const std::string& display, std::string* cause) {
   }
   const int error = errno;
   for (int i = 0; i < count; ++i) close(made[i]);
-  if (runOut) *cause = "no file descriptor left for a connection to the " + display + " (" + std::strerror(error) + ")";
+  if (runOut) *cause = "no file descriptor left for " + needed + " (" + std::strerror(error) + ")";
   return runOut;
 }
 

@@ -77,11 +77,13 @@ X11Check CheckX11Display(std::string* cause);
 // can be made, the call runs as it is.
 std::string WithStderrCaught(void (*call)(void*), void* context);
 // Whether fewer file descriptors are free than a display connection needs (SDL's X11 driver makes two):
-// then that, not the display, is why the display named `display` could not be reached, and `cause` says so.
-bool FileDescriptorsRunOut(const std::string& display, std::string* cause);
+// then that is why `needed` (such as "a connection to the display :0") could not be made, and `cause` says so.
+bool FileDescriptorsRunOut(const std::string& needed, std::string* cause);
 // Quiets libwayland's own messages (our one line says what went wrong) and tells whether SDL's Wayland
 // driver can start safely on the compositor that WAYLAND_DISPLAY names; false, with the cause, when not.
 void QuietWaylandLog();
+// The compositor that WAYLAND_DISPLAY names, as libwayland reads it: "wayland-0" where it names none.
+std::string WaylandDisplayName();
 enum class WaylandCheck { Usable, Unreachable, Unsafe };
 WaylandCheck CheckWaylandDisplay(std::string* cause);
 // Learns SDL's Wayland connection from a window on it; tells whether that connection has failed (the
@@ -91,7 +93,7 @@ WaylandCheck CheckWaylandDisplay(std::string* cause);
 // from the first window on, and ends the process (DisplayLost) when the compositor hangs up. Forgotten,
 // and the watchdog ended, at the display's shutdown.
 void FollowWaylandConnection(SDL_Window* window);
-bool WaylandConnectionLost();
+int WaylandConnectionError();  // 0 while the connection stands, else its errno
 void ForgetWaylandConnection();
 // Nothing can be shown any more: one line, and the process ends with 1, as it does when an X server goes.
 // From any thread; the first to call it says the line.
