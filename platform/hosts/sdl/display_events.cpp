@@ -91,7 +91,9 @@ std::string LostDisplayLine() {
   std::string line = "lost the connection to the Wayland display " + WaylandDisplayName();
   // libwayland gives up the connection when a message's file descriptor finds no room in the process.
   const int error = WaylandConnectionError();
-  if (error == EMFILE || error == ENFILE) line += ": no file descriptor left (" + std::string(std::strerror(error)) + ")";
+  if (error == EMFILE || error == ENFILE) {
+    line += ": no file descriptor left (" + std::string(std::strerror(error)) + ")";
+  }
   return line;
 }
 

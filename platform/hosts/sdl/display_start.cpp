@@ -50,7 +50,8 @@ DriverTry TryDriverCaught(const char* driver, std::string needed) {
   const std::string said = WithStderrCaught(
       [](void* context) {
         auto* attempt = static_cast<DriverTry*>(context);
-        attempt->started = attempt->driver != nullptr ? TryDriver(attempt->driver) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        attempt->started =
+            attempt->driver != nullptr ? TryDriver(attempt->driver) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         attempt->descriptorsRunOut = !attempt->started && FileDescriptorsRunOut(attempt->needed, &attempt->cause);
       },
       &tried);
@@ -58,7 +59,9 @@ DriverTry TryDriverCaught(const char* driver, std::string needed) {
   return tried;
 }
 
-DriverTry TryX11Driver() { return TryDriverCaught("x11", "a connection to the display " + std::string(std::getenv("DISPLAY"))); }
+DriverTry TryX11Driver() {
+  return TryDriverCaught("x11", "a connection to the display " + std::string(std::getenv("DISPLAY")));
+}
 
 // SDL's X11 driver on the display that DISPLAY names. SDL lists the outputs that RandR reports, those of
 // screen 0 first, and puts a window on the first output that holds its position: on any other screen only
@@ -88,8 +91,9 @@ bool TryX11(std::string* cause) {
     tried = TryX11Driver();
     if (tried.started) return true;
   }
-  *cause = tried.descriptorsRunOut ? tried.cause
-                                   : "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
+  *cause = tried.descriptorsRunOut
+               ? tried.cause
+               : "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
   return false;
 }
 
