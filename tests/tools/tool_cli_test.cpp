@@ -133,13 +133,13 @@ struct HeadlessCommand {
 
 void PrintTo(const HeadlessCommand& c, std::ostream* out) { *out << c.name; }
 
-class WhateverVideoDriverIsSet : public ::testing::TestWithParam<std::tuple<HeadlessCommand, const char*>> {};
+class WhateverVideoDriverIsSet : public ::testing::TestWithParam<std::tuple<HeadlessCommand, std::string>> {};
 
 TEST_P(WhateverVideoDriverIsSet, TheToolsNeedNoDisplay) {
   const auto& [command, driver] = GetParam();
   const ToolResult plain = RunTool(command.tool->path, Headless(command.args));
   ToolRun chosen = Headless(command.args);
-  chosen.extraEnvironment = {std::string("SDL_VIDEODRIVER=") + driver};
+  chosen.extraEnvironment = {"SDL_VIDEODRIVER=" + driver};
   const ToolResult result = RunTool(command.tool->path, chosen);
   EXPECT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                                           {"--frames", "0:3", "--size", "32x24", "--out", "-"}, true},
                           HeadlessCommand{"Numbers", &Numbers, {"--frame", "3"}, true},
                           HeadlessCommand{"BenchLongRun", &Bench, {"--long-run", "3"}, false}),
-        ::testing::Values("wayland", "x11", "nonsense")),
-    [](const ::testing::TestParamInfo<std::tuple<HeadlessCommand, const char*>>& c) {
+        ::testing::Values(std::string("wayland"), std::string("x11"), std::string("nonsense"))),
+    [](const ::testing::TestParamInfo<std::tuple<HeadlessCommand, std::string>>& c) {
       return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param);
     });
 
