@@ -36,6 +36,8 @@ install(FILES ${generated}/changelog.gz DESTINATION ${doc_dir})
 # The manual pages are written by help2man from each tool's own --help and --version, so that their options,
 # ranges and rules are always the tool's; an include file beside each adds what --help has no place for.
 # brevandil takes no arguments, so its page is its include file under the stand-in's one usage line.
+# help2man runs the program through the shell, so it is run by its bare name from its own folder: a path
+# with a space in it would split.
 find_program(BREVANDIL_HELP2MAN help2man)
 if(NOT BREVANDIL_HELP2MAN)
   message(FATAL_ERROR "the manual pages need help2man (Debian: help2man); run scripts/install-deps.sh")
@@ -46,17 +48,20 @@ set(BREVANDIL_MAN_PAGES)
 foreach(page brevandil brevandil-capture brevandil-numbers)
   set(page_roff ${generated}/man/${page}.1)
   if(page STREQUAL brevandil)
-    set(reader --version-string "brevandil ${PROJECT_VERSION}" ${man_source}/brevandil-usage.sh)
+    set(reader --version-string "brevandil ${PROJECT_VERSION}" ./brevandil-usage.sh)
+    set(reader_dir ${man_source})
     set(depends ${man_source}/brevandil-usage.sh)
   else()
-    # help2man starts the program it reads by its path alone: a cross build's tool goes through its emulator
-    # by way of a script named as the tool.
-    set(reader ${generated}/man-readers/${page})
+    # help2man starts the program it reads through the shell: a script named as the tool, run by its bare name
+    # from its own folder (a path with a space in it would split), takes a cross build's tool through its
+    # emulator.
+    set(reader ./${page})
+    set(reader_dir ${generated}/man-readers)
     string(JOIN " " run_built ${BREVANDIL_RUN_BUILT})
-    file(GENERATE OUTPUT ${reader}
+    file(GENERATE OUTPUT ${reader_dir}/${page}
          CONTENT "#!/bin/sh\nexec ${run_built} '$<TARGET_FILE:${page}>' \"$@\"\n"
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    set(depends ${page} ${reader})
+    set(depends ${page} ${reader_dir}/${page})
   endif()
   add_custom_command(OUTPUT ${page_roff}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/man
@@ -64,6 +69,7 @@ foreach(page brevandil brevandil-capture brevandil-numbers)
             --manual "User Commands" --source "Brevandil ${PROJECT_VERSION}" --include ${man_source}/${page}.h2m
             --output ${page_roff} ${reader}
     DEPENDS ${depends} ${man_source}/${page}.h2m
+    WORKING_DIRECTORY ${reader_dir}
     COMMENT "Writing the manual page ${page}(1) from its --help"
     VERBATIM)
   set(page_out ${generated}/man/${page}.1.gz)

@@ -13,6 +13,8 @@ enum class Fault {
   Present,             // returns D3DERR_DEVICELOST and shows nothing
   CreateWindowExW,     // returns NULL, as when the display refuses the window
   WaylandBuffers,      // a frame finds no shared-memory buffer for the compositor, as when memory runs out
+  ShowWindow,          // a gate, not a failure: the process stops itself (SIGSTOP) as the display is about
+                       // to show the window, so that a test can act on the display while it is being shown
 };
 
 // Decides one call: nullptr when it goes on, else the cause its failure is reported with.

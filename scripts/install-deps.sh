@@ -81,11 +81,17 @@ wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t)
 # What installed packages provide counts as installed (a Node.js from outside Debian provides npm).
 provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
   awk -F'|' '$1 == "install ok installed" { n = split($2, p, /, */); for (i = 1; i <= n; i++) { split(p[i], w, " "); print w[1] } }')
+# With a second architecture enabled (arm64, or i386 for Wine) dpkg-query has a line for each architecture
+# it knows the package in; installed counts for this machine's own architecture, or for "all".
+native=$(dpkg --print-architecture)
+installed() {
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+    awk -v native="$native" '($1 == native || $1 == "all") && $2 " " $3 " " $4 == "install ok installed" { found = 1 }
+                             END { exit !found }'
+}
 missing=()
 for package in $wanted; do
-  # One status line per architecture the package is installed for (amd64 and i386, with Wine).
-  status=$(dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null || true)
-  grep -qx "install ok installed" <<<"$status" || grep -qxF "$package" <<<"$provided" || missing+=("$package")
+  installed "$package" || grep -qxF "$package" <<<"$provided" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

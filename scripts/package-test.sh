@@ -247,6 +247,8 @@ fi
 python3 -m zipfile -e "$zip" "$work/zip"
 grep -q 'd3dx9_43.dll' "$work/zip/$folder/README-windows.txt" && grep -q 'DirectX End-User Runtime' "$work/zip/$folder/README-windows.txt" ||
   fail "README-windows.txt does not say where d3dx9_43.dll comes from"
+grep -q 'PNG' "$work/zip/$folder/README-windows.txt" && grep -q 'GIF' "$work/zip/$folder/README-windows.txt" ||
+  fail "README-windows.txt does not name both kinds of picture that brevandil-capture.exe writes"
 
 unpacked=$work/zip/$folder
 # The shipped program, stripped, still carries its manifest and the project's version record.

@@ -8,6 +8,8 @@
 # The tests run Windows programs through scripts/wine-session.sh and scripts/wine-run.sh instead, which
 # keep to a throw-away prefix and a virtual display of their own.
 set -euo pipefail
+# A ZIP given by a relative path is where the caller stands, not in the repository.
+caller=$PWD
 cd "$(dirname "$0")/.."
 
 fail() { echo "run-windows.sh: $*" >&2; exit 1; }
@@ -16,13 +18,16 @@ command -v wine >/dev/null || fail "wine is missing; run scripts/install-deps.sh
 [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set: Wine needs an X display to open the window on (or run under xvfb-run)"
 
 if [ $# -eq 1 ]; then
-  zip=$1
+  case $1 in
+    /*) zip=$1 ;;
+    *) zip=$caller/$1 ;;
+  esac
 else
   version=$(sed -n 's/^project(Brevandil VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
   zip=build/packages/brevandil-${version}-windows-x64.zip
   [ -f "$zip" ] || fail "no $zip: run make package first, or give the zip's path"
 fi
-[ -f "$zip" ] || fail "no zip at '$zip'"
+[ -f "$zip" ] || fail "no zip at '${1:-$zip}'"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/brevandil-windows.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -22,7 +22,7 @@ struct NamedFault {
   std::string_view name;
   Fault fault;
 };
-constexpr std::array<NamedFault, 7> FaultNames = {{
+constexpr std::array<NamedFault, 8> FaultNames = {{
     {"Direct3DCreate9", Fault::Direct3DCreate9},
     {"CreateDevice", Fault::CreateDevice},
     {"CreateVertexBuffer", Fault::CreateVertexBuffer},
@@ -30,6 +30,7 @@ constexpr std::array<NamedFault, 7> FaultNames = {{
     {"Present", Fault::Present},
     {"CreateWindowExW", Fault::CreateWindowExW},
     {"WaylandBuffers", Fault::WaylandBuffers},
+    {"ShowWindow", Fault::ShowWindow},
 }};
 
 using Plans = std::array<FaultPlan, FaultNames.size()>;

@@ -136,16 +136,6 @@ INSTANTIATE_TEST_SUITE_P(Table, Unwritable,
                                            UnwritableCase{"TargetIsAFolder", "{dir}/folder.png"}),
                          [](const ::testing::TestParamInfo<UnwritableCase>& c) { return std::string(c.param.name); });
 
-TEST(CaptureTool, FailedDrawingLeavesTheExistingTargetAlone) {
-  // A video driver the user chose is honoured; one that does not exist means no window.
-  Workspace space;
-  const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")},
-                                       {"SDL_VIDEODRIVER=no-such-driver"});
-  EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.err.find("brevandil-capture: "), std::string::npos) << run.err;
-  space.ExpectUntouched();
-}
-
 TEST(CaptureTool, SuccessReplacesTheTargetWhole) {
   Workspace space;
   const ProcessResult run = RunCapture({"--frame", "3", "--size", "32x24", "--out", space.dir.File("keep.png")});
@@ -360,7 +350,7 @@ TEST(CaptureTool, DashRefusesATerminal) {
     run.args = args;
     run.stdoutPath = ptsname(terminal);
     const ProcessResult result = RunCapture(run);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2) << "a terminal for standard output is a refusal of the command line";
     ExpectOneLine(result);
     EXPECT_NE(result.err.find("terminal"), std::string::npos) << result.err;
   }

@@ -356,6 +356,54 @@ def wayland_picture_history(options):
         x.check(done.returncode == 0, f"the picture histories failed under weston:\n{done.stdout[-3000:]}{done.stderr}")
 
 
+def process_state(pid):
+    """The process's state letter (R running, S sleeping, T stopped, ...) and its processor time in ticks."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return fields[0], int(fields[11]) + int(fields[12])
+
+
+def wayland_compositor_ends_while_shown(options):
+    """The compositor ends while the window is being shown: SDL waits there for the compositor's first
+    configure. The program (its test build) stops itself as it is about to show the window; weston is
+    frozen, the program let go into the show, where it waits on the frozen compositor, and weston killed.
+    One line, exit code 1: not a wait for ever, nor a spin."""
+    with weston_session.Weston("x11") as weston:
+        weston_session.output_window()
+        with environment_of(weston.environment(DISPLAY=None, BREVANDIL_LAYER_FAULTS="ShowWindow:0:1")):
+            shown = x.Program([options.program_with_faults])
+        try:
+            pid = shown.process.pid
+
+            def stopped():
+                x.check(shown.running(), "the program ended before its window was shown")
+                return process_state(pid)[0] == "T"
+            x.wait_for("the program to stop as it is about to show its window", stopped, timeout=60, interval=0.05)
+            os.kill(weston.process.pid, signal.SIGSTOP)
+            os.kill(pid, signal.SIGCONT)
+            # Inside the show, it waits on a compositor that does not answer: asleep, using no processor time.
+            waits = []
+
+            def waiting():
+                state, ticks = process_state(pid)
+                waits.append(ticks)
+                return state == "S" and len(waits) > 5 and waits[-6] == ticks
+            x.wait_for("the program to wait on the frozen compositor", waiting, timeout=60, interval=0.1)
+            weston.process.kill()
+            weston.process.wait(timeout=30)
+            started = process_state(pid)[1] if shown.running() else 0
+            try:
+                ended_with_one_line(shown, r"brevandil_with_faults: lost the connection to the Wayland display "
+                                           r"brevandil-test")
+            except x.Failure as failure:
+                if shown.running():
+                    share = (process_state(pid)[1] - started) / os.sysconf("SC_CLK_TCK") / RUN_LIMIT_S
+                    raise x.Failure(f"{failure}; it used {100 * share:.0f} % of a processor meanwhile")
+                raise
+        finally:
+            shown.stop()
+
+
 def check_title_bar(found):
     """Above the client area, the decoration's title bar: neither background nor black, with the title's
     letters around the middle and the buttons at the right end standing out from it (whether or not the
@@ -391,14 +439,21 @@ def wayland_without_a_seat(options):
 
 
 def wayland_without_a_compositor(options):
-    """No compositor on the socket: one line from each program, named after it, and no libwayland text."""
+    """No compositor on the socket: one line from the program, and no libwayland text. The tools, which
+    need no display, do their work all the same, silently."""
     with tempfile.TemporaryDirectory(prefix="brevandil-wayland-") as runtime:
         environment = dict(os.environ, SDL_VIDEODRIVER="wayland", WAYLAND_DISPLAY="brevandil-none",
                            XDG_RUNTIME_DIR=runtime)
         cause = r"cannot open a window: cannot reach the Wayland display brevandil-none \(no compositor answers there\)"
-        for args in ([options.program], [options.capture, "--frame", "0", "--out", os.path.join(runtime, "f.png")],
-                     [options.bench, "--parts"]):
-            one_line_failure(args, environment, os.path.basename(args[0]) + ": " + cause)
+        one_line_failure([options.program], environment, "brevandil: " + cause)
+        for args in ([options.capture, "--frame", "0", "--size", "32x24", "--out", os.path.join(runtime, "f.png")],
+                     [options.bench, "--long-run", "3"]):
+            done = subprocess.run(args, env=environment, capture_output=True, text=True, timeout=RUN_LIMIT_S,
+                                  stdin=subprocess.DEVNULL)
+            x.check(done.returncode == 0 and done.stderr == "",
+                    f"{os.path.basename(args[0])}: exit code {done.returncode}, stderr {done.stderr!r}")
+            print(f"{os.path.basename(args[0])}: exit code 0 without a compositor")
+        x.check(os.path.getsize(os.path.join(runtime, "f.png")) > 0, "the capture wrote no picture")
         environment.pop("XDG_RUNTIME_DIR")
         one_line_failure([options.program], environment,
                          r"brevandil: cannot open a window: cannot reach the Wayland display brevandil-none "
@@ -500,6 +555,7 @@ CASES = {
     "output-without-a-mode": output_without_a_mode,
     "wayland-nested": wayland_nested,
     "wayland-compositor-ends": wayland_compositor_ends,
+    "wayland-compositor-ends-while-shown": wayland_compositor_ends_while_shown,
     "wayland-without-a-seat": wayland_without_a_seat,
     "wayland-without-a-compositor": wayland_without_a_compositor,
     "wayland-frame-pace": wayland_frame_pace,
@@ -512,10 +568,9 @@ CASES = {
 
 def main():
     parser = argparse.ArgumentParser()
-    for tool in ("program", "probe", "capture", "bench"):
+    for tool in ("program", "program-with-faults", "probe", "capture", "bench"):
         parser.add_argument(f"--{tool}", required=True)
     parser.add_argument("--picture-history", required=True)
-    parser.add_argument("--program-with-faults", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     options = parser.parse_args()
     try:

@@ -11,6 +11,7 @@ The cases that need a window run under scripts/e2e-display.sh; the others set up
 
 import os
 import re
+import resource
 import subprocess
 import sys
 import time
@@ -25,6 +26,10 @@ START_LIMIT_S = 30.0
 CANNOT_START = {
     "no-display": ({"DISPLAY": None, "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
                    r"NAME: cannot open a window: no display \(DISPLAY is not set\)"),
+    "empty-display": ({"DISPLAY": "", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
+                      r"NAME: cannot open a window: no display \(DISPLAY is empty\)"),
+    "empty-display-for-x11": ({"DISPLAY": "", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": "x11"},
+                              r"NAME: cannot open a window: no display \(DISPLAY is empty\)"),
     "unreachable-display": ({"DISPLAY": ":4173", "WAYLAND_DISPLAY": None, "SDL_VIDEODRIVER": None},
                             r"NAME: cannot open a window: cannot reach the display :4173 \(.+\)"),
     "unknown-video-driver": ({"SDL_VIDEODRIVER": "nonexistent"},
@@ -64,6 +69,46 @@ def cannot_start(name):
         x.check(done.stdout == "", f"stdout {done.stdout!r}")
         print(f"{name}: exit code 1 after {took:.2f} s with {lines[0]!r}")
     return case
+
+
+OUT_OF_DESCRIPTORS = r"NAME: cannot open a window: no file descriptor left for a connection to the display :\d+ " \
+                     r"\(Too many open files\)"
+# With room for standard input, output and error and one more, no connection to X can be made; with a few
+# more, the program either runs or says the same, never that the display cannot be reached.
+FEWEST_DESCRIPTORS = 4
+MORE_DESCRIPTORS = range(5, 9)
+RUNNING_S = 5.0
+
+
+def run_with_descriptors(path, limit, seconds):
+    """The program on the test's display with RLIMIT_NOFILE at limit: (exit code or None if it still ran
+    after that many seconds, stderr)."""
+    environment = dict(os.environ)
+    for key in ("BREVANDIL_LAYER_FAULTS", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        environment.pop(key, None)
+    process = subprocess.Popen([path], env=environment, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True,
+                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit)))
+    try:
+        return process.wait(timeout=seconds), process.communicate()[1]
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.communicate()
+        return None, ""
+
+
+def out_of_file_descriptors(path):
+    wanted = OUT_OF_DESCRIPTORS.replace("NAME", re.escape(os.path.basename(path)), 1)
+    code, errors = run_with_descriptors(path, FEWEST_DESCRIPTORS, START_LIMIT_S)
+    x.check(code == 1 and re.fullmatch(wanted, errors.rstrip("\n")) and errors.count("\n") == 1,
+            f"with {FEWEST_DESCRIPTORS} file descriptors: exit code {code}, stderr {errors!r}, not one line like "
+            f"{wanted!r}")
+    print(f"with {FEWEST_DESCRIPTORS} file descriptors: {errors.strip()!r}")
+    for limit in MORE_DESCRIPTORS:
+        code, errors = run_with_descriptors(path, limit, RUNNING_S)
+        x.check(code is None or (code == 1 and re.fullmatch(wanted, errors.rstrip("\n"))),
+                f"with {limit} file descriptors: exit code {code}, stderr {errors!r}")
+        print(f"with {limit} file descriptors: " + ("running" if code is None else repr(errors.strip())))
 
 
 def cpu_seconds(process):
@@ -127,5 +172,6 @@ def present_recovers(path):
 
 if __name__ == "__main__":
     cases = {name: cannot_start(name) for name in CANNOT_START}
-    cases.update({"present-lost": present_lost, "present-recovers": present_recovers})
+    cases.update({"present-lost": present_lost, "present-recovers": present_recovers,
+                  "out-of-file-descriptors": out_of_file_descriptors})
     sys.exit(x.run_cases(cases))

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/capture/capture_test_support.h"
@@ -120,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(Table, OutputToAFullDevice,
                                            FullOutput{"BenchHelp", &Bench, {"--help"}},
                                            FullOutput{"BenchLongRun", &Bench, {"--long-run", "3"}}),
                          [](const ::testing::TestParamInfo<FullOutput>& c) { return std::string(c.param.name); });
+
+// A video driver the user exported for the programs that show windows (as many do for games) is not the
+// tools' business: they draw on the offscreen display all the same, and write what they write without it.
+struct HeadlessCommand {
+  const char* name;
+  const Tool* tool;
+  std::vector<std::string> args;
+  bool sameOutput;  // the output is the same bytes whatever the environment (the bench's figures are times)
+};
+
+void PrintTo(const HeadlessCommand& c, std::ostream* out) { *out << c.name; }
+
+class WhateverVideoDriverIsSet : public ::testing::TestWithParam<std::tuple<HeadlessCommand, std::string>> {};
+
+TEST_P(WhateverVideoDriverIsSet, TheToolsNeedNoDisplay) {
+  const auto& [command, driver] = GetParam();
+  const ToolResult plain = RunTool(command.tool->path, Headless(command.args));
+  ToolRun chosen = Headless(command.args);
+  chosen.extraEnvironment = {"SDL_VIDEODRIVER=" + driver};
+  const ToolResult result = RunTool(command.tool->path, chosen);
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_FALSE(result.out.empty());
+  if (command.sameOutput) {
+    EXPECT_TRUE(result.out == plain.out) << "the output differs with SDL_VIDEODRIVER=" << driver;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WhateverVideoDriverIsSet,
+    ::testing::Combine(
+        ::testing::Values(HeadlessCommand{"Capture", &Capture, {"--frame", "3", "--size", "32x24", "--out", "-"}, true},
+                          HeadlessCommand{"CaptureAnimation", &Capture,
+                                          {"--frames", "0:3", "--size", "32x24", "--out", "-"}, true},
+                          HeadlessCommand{"Numbers", &Numbers, {"--frame", "3"}, true},
+                          HeadlessCommand{"BenchLongRun", &Bench, {"--long-run", "3"}, false}),
+        ::testing::Values(std::string("wayland"), std::string("x11"), std::string("nonsense"))),
+    [](const ::testing::TestParamInfo<std::tuple<HeadlessCommand, std::string>>& c) {
+      return std::string(std::get<0>(c.param).name) + "_" + std::get<1>(c.param);
+    });
 
 struct BenchRefusal {
   const char* name;

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   if (options.mode == CaptureMode::Motion && BREVANDIL_CAPTURE_GIF == 0) {
     return Report(ExitUsage, "--frames: this build writes PNG only; GIF output needs a build with giflib");
   }
+  if (!OutputIsNoTerminal(options.outPath, &error)) return Report(ExitUsage, error);
   try {
     return Capture(options);
   } catch (const std::bad_alloc&) {

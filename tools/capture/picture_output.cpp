@@ -25,13 +25,15 @@ bool StandardOutputIsATerminal() {
 
 }  // namespace
 
+bool OutputIsNoTerminal(const std::string& name, std::string* error) {
+  if (name != StandardOutputName || !StandardOutputIsATerminal()) return true;
+  *error = "--out -: standard output is a terminal, which shows no picture; redirect it to a file or a pipe";
+  return false;
+}
+
 bool PictureOutput::Open(const std::string& name, std::string* error) {
   standardOutput_ = name == StandardOutputName;
   if (!standardOutput_) return file_.Open(name, error);
-  if (StandardOutputIsATerminal()) {
-    *error = "--out -: standard output is a terminal, which shows no picture; redirect it to a file or a pipe";
-    return false;
-  }
   KeepStandardOutputBytes();
   return true;
 }

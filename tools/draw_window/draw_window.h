@@ -21,7 +21,7 @@ struct DrawWindowRequest {
 bool RegisterDrawClass(const wchar_t* className, WNDPROC procedure, HINSTANCE instance);
 
 // From now on windows need no window system where that is a choice (our layer on Linux: SDL's offscreen
-// driver unless SDL_VIDEODRIVER names one). For programs whose windows are never shown.
+// driver, whatever SDL_VIDEODRIVER names). For programs whose windows are never shown.
 void UseHeadlessDisplay();
 
 // Registers the class and creates the window, shown when asked, with its first messages dispatched.

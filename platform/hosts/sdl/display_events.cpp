@@ -2,9 +2,13 @@
 // changes (the user resizing, minimising, maximising or restoring through the window manager) are sent to
 // the procedure as they come, the close box posts WM_CLOSE, and an uncovered window is repainted.
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/failure_report.h"
 #include "platform/hosts/sdl/window_records.h"
@@ -84,22 +88,32 @@ void EndGoneWindows() {
 
 std::string LostDisplayLine() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* name = std::getenv("WAYLAND_DISPLAY");
   if (driver == nullptr || std::strcmp(driver, "wayland") != 0) return "lost the connection to the display";
-  return std::string("lost the connection to the Wayland display ") + (name != nullptr && *name != '\0' ? name : "wayland-0");
-}
-
-// Nothing can be shown any more: one line, and the process ends, as it does when an X server goes.
-[[noreturn]] void DisplayLost() {
-  failure_report::Tell(LostDisplayLine());
-  std::_Exit(1);
+  std::string line = "lost the connection to the Wayland display " + WaylandDisplayName();
+  // libwayland gives up the connection when a message's file descriptor finds no room in the process.
+  const int error = WaylandConnectionError();
+  if (error == EMFILE || error == ENFILE) {
+    line += ": no file descriptor left (" + std::string(std::strerror(error)) + ")";
+  }
+  return line;
 }
 
 }  // namespace
 
+// The Wayland connection's watchdog may find the loss while the loop finds it too: the first says the line
+// and ends the process, the other waits for that end.
+void DisplayLost() {
+  static std::atomic<bool> told{false};
+  if (told.exchange(true)) {
+    for (;;) pause();
+  }
+  failure_report::Tell(LostDisplayLine());
+  std::_Exit(1);
+}
+
 void PumpDisplayEvents() {
   if (!DisplayStarted()) return;
-  if (WaylandConnectionLost()) DisplayLost();
+  if (WaylandConnectionError() != 0) DisplayLost();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {

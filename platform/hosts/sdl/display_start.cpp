@@ -1,9 +1,11 @@
 // Starting SDL's video subsystem on the first window call, and saying in one line why it could not start.
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,36 +36,92 @@ bool TryDriver(const char* driver) {
   return false;
 }
 
-// SDL's X11 driver on the display that DISPLAY names, after a look at its server: one that refuses us is
-// told as such, and SDL is not asked. SDL lists the outputs that RandR reports, those of screen 0 first,
-// and puts a window on the first output that holds its position: on any other screen only the core screen
-// (RandR left out) is the one DISPLAY names. And where RandR reports no output with a mode (one left
-// without it when the screen was shrunk below it), SDL finds no display at all; the core screen is there
-// all the same, as for any X client.
+// Starts SDL's video, with that driver or (nullptr) the one SDL_VIDEODRIVER names, with what it writes on
+// stderr caught: a server that refuses the connection has libxcb and Xlib write its words there, and
+// libdecor its complaints; our one line says why instead. Kept for the user when the driver starts.
+// Whether file descriptors ran out, for `needed`, is seen at once, while the catch holds its own.
+struct DriverTry {
+  const char* driver = nullptr;
+  std::string needed;
+  bool started = false;
+  bool descriptorsRunOut = false;
+  std::string cause;
+};
+
+DriverTry TryDriverCaught(const char* driver, std::string needed) {
+  DriverTry tried;
+  tried.driver = driver;
+  tried.needed = std::move(needed);
+  const std::string said = WithStderrCaught(
+      [](void* context) {
+        auto* attempt = static_cast<DriverTry*>(context);
+        attempt->started =
+            attempt->driver != nullptr ? TryDriver(attempt->driver) : SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        attempt->descriptorsRunOut = !attempt->started && FileDescriptorsRunOut(attempt->needed, &attempt->cause);
+      },
+      &tried);
+  if (tried.started && !said.empty()) std::fputs(said.c_str(), stderr);
+  return tried;
+}
+
+DriverTry TryX11Driver() {
+  return TryDriverCaught("x11", "a connection to the display " + std::string(std::getenv("DISPLAY")));
+}
+
+// SDL's X11 driver on the display that DISPLAY names. SDL lists the outputs that RandR reports, those of
+// screen 0 first, and puts a window on the first output that holds its position: on any other screen only
+// the core screen (RandR left out) is the one DISPLAY names. And where RandR reports no output with a mode
+// (one left without it when the screen was shrunk below it), SDL finds no display at all; the core screen
+// is there all the same, as for any X client. Only when SDL fails is the server looked at by a connection
+// of our own, to say why: one that refuses us is told as such.
 bool TryX11(std::string* cause) {
+  const int screen = ScreenNamed();
+  SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
+  if (screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  DriverTry tried = TryX11Driver();
+  if (tried.started) return true;
+  const std::string error = SDL_GetError();
+  if (tried.descriptorsRunOut) {
+    *cause = tried.cause;
+    return false;
+  }
   std::string why;
-  int screen = 0;
-  const X11Check check = CheckX11Display(&why, &screen);
+  const X11Check check = CheckX11Display(&why);
   if (check == X11Check::Refused) {
     *cause = why;
     return false;
   }
-  SDL_ResetHint(SDL_HINT_VIDEO_X11_XRANDR);
-  if (check == X11Check::Usable && screen != 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-  if (TryDriver("x11")) return true;
-  const std::string error = SDL_GetError();
   if (check == X11Check::Usable && screen == 0) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    if (TryDriver("x11")) return true;
+    tried = TryX11Driver();
+    if (tried.started) return true;
   }
-  *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
+  *cause = tried.descriptorsRunOut
+               ? tried.cause
+               : "cannot reach the display " + std::string(std::getenv("DISPLAY")) + " (" + error + ")";
   return false;
+}
+
+// How a variable that names no display fails to: "DISPLAY is not set", or "DISPLAY is empty".
+std::string Unnamed(const char* variable) {
+  return std::string(variable) + (std::getenv(variable) == nullptr ? " is not set" : " is empty");
+}
+
+// Why there is no display to try: each of DISPLAY and WAYLAND_DISPLAY is unset or empty.
+std::string NoDisplayNamed() {
+  std::string why = Unnamed("DISPLAY");
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr) why += ", " + Unnamed("WAYLAND_DISPLAY");
+  return "no display (" + why + ")";
 }
 
 // The driver the user chose: X11 as when SDL_VIDEODRIVER is not set; SDL's Wayland driver on a compositor
 // it cannot start on: XWayland where there is one (DISPLAY), else the cause.
 bool StartChosenVideo(std::string* cause) {
-  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0 && IsSet("DISPLAY")) return TryX11(cause);
+  if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "x11") == 0) {
+    if (IsSet("DISPLAY")) return TryX11(cause);
+    *cause = "no display (" + Unnamed("DISPLAY") + ")";
+    return false;
+  }
   if (SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);
@@ -73,35 +131,47 @@ bool StartChosenVideo(std::string* cause) {
       return false;
     }
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  *cause = "no display (" + std::string(SDL_GetError()) + ")";
+  const bool wayland = SDL_strcasecmp(std::getenv("SDL_VIDEODRIVER"), "wayland") == 0;
+  const DriverTry tried =
+      TryDriverCaught(nullptr, wayland ? "a connection to the Wayland display " + WaylandDisplayName() : "the display");
+  if (tried.started) return true;
+  *cause = tried.descriptorsRunOut ? tried.cause : "no display (" + std::string(SDL_GetError()) + ")";
   return false;
 }
 
 // Starts SDL's video on a real display. Left to itself SDL would settle for its offscreen driver when no
 // display answers, and the program would run on with a window nobody can see; so unless the user chose a
-// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried, X11 first; a
-// program that asked for no window system gets the offscreen driver.
+// driver (SDL_VIDEODRIVER), only the window systems that the environment names are tried, X11 first. A
+// program that asked for no window system gets the offscreen driver, whatever the user chose for the
+// programs that show windows (many export SDL_VIDEODRIVER for their games).
 bool StartVideo(std::string* cause) {
-  if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (Headless) {
     if (TryDriver("offscreen")) return true;
     *cause = "no headless display (" + std::string(SDL_GetError()) + ")";
     return false;
   }
+  if (IsSet("SDL_VIDEODRIVER")) return StartChosenVideo(cause);
   if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
-    *cause = "no display (DISPLAY is not set)";
+    *cause = NoDisplayNamed();
     return false;
   }
   if (IsSet("DISPLAY") && TryX11(cause)) return true;
   if (IsSet("WAYLAND_DISPLAY")) {
     std::string why;
     const WaylandCheck check = CheckWaylandDisplay(&why);
-    if (check == WaylandCheck::Usable && TryDriver("wayland")) return true;
+    DriverTry tried;
+    if (check == WaylandCheck::Usable) {
+      tried = TryDriverCaught("wayland", "a connection to the Wayland display " + WaylandDisplayName());
+      if (tried.started) return true;
+    }
     if (cause->empty()) {
-      *cause = check != WaylandCheck::Usable ? why
-                                             : "cannot reach the display " + std::string(std::getenv("WAYLAND_DISPLAY")) +
-                                                   " (" + SDL_GetError() + ")";
+      if (check != WaylandCheck::Usable) {
+        *cause = why;
+      } else if (tried.descriptorsRunOut) {
+        *cause = tried.cause;
+      } else {
+        *cause = "cannot reach the display " + WaylandDisplayName() + " (" + SDL_GetError() + ")";
+      }
     }
   }
   return false;
@@ -147,10 +217,7 @@ bool StartDisplay() {
   QuietWaylandLog();
   std::string cause;
   bool started = StartVideo(&cause);
-  if (started && IsDriver("x11") && !PrepareX11Display(&cause)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    started = false;
-  }
+  if (started && IsDriver("x11")) PrepareX11Display();
   // Wayland has no way of its own to show a surface: SDL shows it through a renderer's texture there.
   if (started && IsDriver("wayland")) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if (!started) {

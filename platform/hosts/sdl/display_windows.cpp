@@ -4,6 +4,7 @@
 // releases the SDL window they ask for.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,8 +44,12 @@ Uint32 SdlFlagsFor(DWORD style) {
   return flags;
 }
 
+// A window that could not be made for want of file descriptors (EGL's, under Wayland) says so, not what
+// SDL made of it.
 void FailCreation(const char* what) {
-  failure_report::Tell(std::string("cannot open a window: ") + what + " (" + SDL_GetError() + ")");
+  std::string cause;
+  if (!FileDescriptorsRunOut("the window", &cause)) cause = std::string(what) + " (" + SDL_GetError() + ")";
+  failure_report::Tell("cannot open a window: " + cause);
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
@@ -164,6 +169,17 @@ std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request) {
   const int sdlX = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.x;
   const int sdlY = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.y;
   SDL_Window* sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
+  std::string noVisual;
+  const VisualCheck visual = sdlWindow != nullptr ? CheckWindowVisual(sdlWindow, &noVisual) : VisualCheck::Kept;
+  if (visual != VisualCheck::Kept) SDL_DestroyWindow(sdlWindow);
+  if (visual == VisualCheck::Unusable) {
+    failure_report::Tell("cannot open a window: " + noVisual);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (visual == VisualCheck::Remade) {
+    sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
+  }
   if (sdlWindow == nullptr) {
     FailCreation("the display refused the window");
     return nullptr;
@@ -204,6 +220,7 @@ RECT OuterRect(const CommonRecord* record) {
 void ShowOnDisplay(CommonRecord* record, bool first) {
   WindowRecord* window = Of(record);
   window->mapOutstanding = !MapOnDisplay(window->sdlWindow);
+  if (layer_faults::Strikes(layer_faults::Fault::ShowWindow) != nullptr) raise(SIGSTOP);
   if (!window->mapOutstanding) SDL_ShowWindow(window->sdlWindow);
   if (first) {
     window->shownAt = SDL_GetTicks();

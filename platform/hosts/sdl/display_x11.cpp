@@ -3,9 +3,9 @@
 //
 // SDL shows a window's surface through an image in the window's own visual and knows only some visuals'
 // formats: a 30-bit deep-colour or an 8-bit screen would leave it without a surface, and every frame
-// would fail. So before the first window the screen's visuals are read, the default one is kept when SDL
-// can draw into it (on a plain 24-bit desktop: no conversion on the way), and otherwise a TrueColor
-// visual that SDL can draw into is asked for. Xlib's own error handling would print protocol text and end
+// would fail. So the first window's visual is looked at on SDL's own connection: it is kept when SDL can
+// draw into it (on a plain 24-bit desktop: no conversion on the way), and otherwise the window is made
+// again with a TrueColor visual that SDL can draw into. Xlib's own error handling would print protocol text and end
 // the process; ours turns an error about a window of ours into that window's end, and a lost connection
 // into one line.
 
@@ -75,6 +75,9 @@ const char* ClassName(int visualClass) {
 // SDL's own connection, known once a window has been made on it.
 Display* SdlDisplay = nullptr;
 
+// Whether the first window on this start of the display has had its visual looked at.
+bool VisualChosen = false;
+
 // Marks the window of ours with that X id, if any, as one the X server no longer has.
 void NoteGone(unsigned long id) {
   for (HWND hwnd : AllWindows()) {
@@ -101,57 +104,63 @@ int OnConnectionLost(Display* display) {
 
 }  // namespace
 
-bool PrepareX11Display(std::string* cause) {
+void PrepareX11Display() {
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnConnectionLost);
   // The window's end is read from the X server's own notice (DestroyNotify), which SDL passes on as a
   // window-system event only when asked to.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+  VisualChosen = false;
+}
 
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    *cause = "cannot reach the display " + std::string(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
-    return false;
+VisualCheck CheckWindowVisual(SDL_Window* sdlWindow, std::string* cause) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (VisualChosen || SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return VisualCheck::Kept;
   }
+  VisualChosen = true;
+  // The visuals come with the connection's setup: reading them asks the server nothing.
+  Display* display = info.info.x11.display;
   const int screen = DefaultScreen(display);
+  const VisualID defaultId = XVisualIDFromVisual(DefaultVisual(display, screen));
   XVisualInfo wanted = {};
   wanted.screen = screen;
   int count = 0;
   XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask, &wanted, &count);
-  const VisualID defaultId = XVisualIDFromVisual(DefaultVisual(display, screen));
   const XVisualInfo* defaultVisual = nullptr;
   const XVisualInfo* best = nullptr;
   int bestRank = 0;
+  bool defaultUsable = false;
   for (int i = 0; i < count; ++i) {
     const XVisualInfo& visual = visuals[i];
     if (visual.visualid == defaultId) defaultVisual = &visual;
     const Uint32 format = SurfaceFormatOf(display, visual);
     if (format == SDL_PIXELFORMAT_UNKNOWN) continue;
-    if (visual.visualid == defaultId) {
-      best = &visual;
-      break;
-    }
+    if (visual.visualid == defaultId) defaultUsable = true;
     if (best == nullptr || Rank(format) > bestRank || (Rank(format) == bestRank && visual.visualid < best->visualid)) {
       best = &visual;
       bestRank = Rank(format);
     }
   }
-  bool usable = best != nullptr;
-  if (!usable) {
+  VisualCheck check = VisualCheck::Kept;
+  if (defaultUsable) {
+    // SDL's own choice stands (a DirectColor visual of the same depth, where the screen has one).
+  } else if (best != nullptr) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(best->visualid).c_str());
+    check = VisualCheck::Remade;
+  } else {
     *cause = "the screen of display " + std::string(DisplayString(display)) +
              " offers no visual that can show the picture";
     if (defaultVisual != nullptr) {
       *cause += std::string(" (its own is ") + std::to_string(defaultVisual->depth) + "-bit " +
                 ClassName(defaultVisual->c_class) + ")";
     }
-  } else if (best->visualid != defaultId) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(best->visualid).c_str());
-  } else {
-    SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
+    check = VisualCheck::Unusable;
   }
   if (visuals != nullptr) XFree(visuals);
-  XCloseDisplay(display);
-  return usable;
+  return check;
 }
 
 void FollowDisplayWindow(WindowRecord* window) {
@@ -190,7 +199,8 @@ void OnDisplaySystemEvent(const SDL_SysWMmsg* message) {
 
 #else
 
-bool PrepareX11Display(std::string*) { return true; }
+void PrepareX11Display() {}
+VisualCheck CheckWindowVisual(SDL_Window*, std::string*) { return VisualCheck::Kept; }
 void FollowDisplayWindow(WindowRecord*) {}
 void BeforeReleasingGoneWindow(const WindowRecord*) {}
 void SettleDisplayErrors() {}

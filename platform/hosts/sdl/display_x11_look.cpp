@@ -1,6 +1,7 @@
-// Before SDL's X11 driver starts: a look at the X server that DISPLAY names. A server that refuses the
-// connection (one that wants a cookie it was not given) is told in our one line; SDL would let Xlib
-// write the server's reason and an empty line on stderr, and then report only that X11 is not available.
+// When SDL's X11 driver could not start: a look of our own at the X server that DISPLAY names, to say
+// why. A server that refuses the connection (one that wants a cookie it was not given) is told in our one
+// line; SDL would only report that X11 is not available. Only then is a connection of our own opened: a
+// display that SDL can reach is reached once, by SDL.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,7 @@
 
 #if defined(BREVANDIL_HAVE_X11)
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace sdl_host {
@@ -20,28 +20,11 @@ namespace sdl_host {
 
 namespace {
 
-// Opens the display with stderr sent into a pipe: libxcb writes the reason a server gives for refusing a
-// connection straight to file descriptor 2, and Xlib a line after it; both are read back into `said`.
-// The pipe does not block, so however long the text, the writer never waits on it.
+// Opens the display with stderr caught: libxcb writes the reason a server gives for refusing a connection
+// straight to file descriptor 2, and Xlib a line after it; both are read back into `said`.
 Display* OpenQuietly(std::string* said) {
-  int pipe[2];
-  if (pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return XOpenDisplay(nullptr);
-  std::fflush(stderr);
-  const int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
-  if (saved < 0 || dup2(pipe[1], 2) < 0) {
-    if (saved >= 0) close(saved);
-    close(pipe[0]);
-    close(pipe[1]);
-    return XOpenDisplay(nullptr);
-  }
-  Display* display = XOpenDisplay(nullptr);
-  std::fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
-  close(pipe[1]);
-  char part[256];
-  for (ssize_t got; (got = read(pipe[0], part, sizeof part)) > 0;) said->append(part, static_cast<size_t>(got));
-  close(pipe[0]);
+  Display* display = nullptr;
+  *said = WithStderrCaught([](void* opened) { *static_cast<Display**>(opened) = XOpenDisplay(nullptr); }, &display);
   return display;
 }
 
@@ -84,14 +67,23 @@ std::string Quoted(const char* text) {
 
 }  // namespace
 
-X11Check CheckX11Display(std::string* cause, int* screen) {
+int ScreenNamed() {
+  int screen = 0;
+  char* host = nullptr;
+  int number = 0;
+  if (xcb_parse_display(std::getenv("DISPLAY"), &host, &number, &screen) == 0) screen = 0;
+  std::free(host);
+  return screen;
+}
+
+X11Check CheckX11Display(std::string* cause) {
   std::string said;
   Display* display = OpenQuietly(&said);
   const char* named = std::getenv("DISPLAY");
   const std::string name = Quoted(named != nullptr ? named : "");
   if (display == nullptr) {
     const std::string reason = OneLine(said);
-    // No words from a server: none answered, and SDL's own try says so.
+    // No words from a server: none answered, and SDL's own try said so.
     if (reason.empty()) return X11Check::Unknown;
     if (!AboutAuthorisation(reason)) {
       *cause = "the display " + name + " refused the connection (" + reason + ")";
@@ -103,15 +95,15 @@ X11Check CheckX11Display(std::string* cause, int* screen) {
              "; XAUTHORITY must name the file that holds the display's cookie";
     return X11Check::Refused;
   }
-  *screen = DefaultScreen(display);
   XCloseDisplay(display);
   return X11Check::Usable;
 }
 
 #else
 
-// Without Xlib to look with, SDL is left to find out for itself.
-X11Check CheckX11Display(std::string*, int*) { return X11Check::Unknown; }
+// Without Xlib to look with, SDL's own word is all there is.
+int ScreenNamed() { return 0; }
+X11Check CheckX11Display(std::string*) { return X11Check::Unknown; }
 
 #endif
 

@@ -4,8 +4,8 @@
 
 namespace sdl_host {
 
-// From now on, unless SDL_VIDEODRIVER names a driver, the display is SDL's offscreen driver, which needs no
-// X server or compositor. Call it before the first window call.
+// From now on the display is SDL's offscreen driver, which needs no X server or compositor, whatever
+// SDL_VIDEODRIVER names. Call it before the first window call.
 void UseHeadlessDisplay();
 
 }  // namespace sdl_host

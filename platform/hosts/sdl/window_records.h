@@ -63,26 +63,48 @@ bool DisplayStarted();
 // Starts the display; on failure writes one line on stderr naming the cause and returns false.
 bool StartDisplay();
 bool DisplayIsWindowSystem();  // false for SDL's offscreen and dummy drivers
-// Under SDL's X11 driver, once it has started: takes over Xlib's error handling and chooses the visual
-// of our windows; false, with the cause, when the screen offers none that the picture can be shown on.
-// Elsewhere it does nothing.
-bool PrepareX11Display(std::string* cause);
-// Before SDL's X11 driver starts: a look at the X server that DISPLAY names. Refused, with the cause, when
-// the server answered and turned the connection down (for want of authorisation, most often); Usable, with
-// the screen that DISPLAY names, when it took it; Unknown when no server answered, or there is no Xlib.
+// Under SDL's X11 driver, once it has started: takes over Xlib's error handling, and has the visual of
+// our windows chosen afresh by the first window. Elsewhere it does nothing.
+void PrepareX11Display();
+// The first window gives SDL's own X11 connection, on which the screen's visuals are read. Kept: SDL can
+// draw into the screen's own visual (a plain desktop); Remade: it cannot, and SDL is now told a visual it
+// can draw into, for that window made again and every later one; Unusable, with the cause, when the
+// screen offers no such visual. Later windows, and windows elsewhere than X11, are Kept.
+enum class VisualCheck { Kept, Remade, Unusable };
+VisualCheck CheckWindowVisual(SDL_Window* window, std::string* cause);
+// The screen that DISPLAY names (0 where it names none), read from the name alone.
+int ScreenNamed();
+// After SDL's X11 driver failed to start: a look of our own at the X server that DISPLAY names. Refused,
+// with the cause, when the server answered and turned the connection down (for want of authorisation,
+// most often); Usable when it took it; Unknown when no server answered, or there is no Xlib.
 enum class X11Check { Usable, Refused, Unknown };
-X11Check CheckX11Display(std::string* cause, int* screen);
+X11Check CheckX11Display(std::string* cause);
+// Runs the call with file descriptor 2 sent into a pipe, and returns what was written there: libxcb and
+// Xlib write a refusing server's words straight to it, which our one line says instead. Where no pipe
+// can be made, the call runs as it is.
+std::string WithStderrCaught(void (*call)(void*), void* context);
+// Whether fewer file descriptors are free than a display connection needs (SDL's X11 driver makes two):
+// then that is why `needed` (such as "a connection to the display :0") could not be made, and `cause` says so.
+bool FileDescriptorsRunOut(const std::string& needed, std::string* cause);
 // Quiets libwayland's own messages (our one line says what went wrong) and tells whether SDL's Wayland
 // driver can start safely on the compositor that WAYLAND_DISPLAY names; false, with the cause, when not.
 void QuietWaylandLog();
+// The compositor that WAYLAND_DISPLAY names, as libwayland reads it: "wayland-0" where it names none.
+std::string WaylandDisplayName();
 enum class WaylandCheck { Usable, Unreachable, Unsafe };
 WaylandCheck CheckWaylandDisplay(std::string* cause);
 // Learns SDL's Wayland connection from a window on it; tells whether that connection has failed (the
 // compositor ended). Checked before SDL reads events: libdecor's decorations would spin for ever reading
-// from a failed connection. Forgotten once SDL has closed it.
+// from a failed connection. SDL has loops of its own that wait on the compositor (showing a window waits
+// for its first configure) and spin once it is gone, so a watchdog thread also watches the connection
+// from the first window on, and ends the process (DisplayLost) when the compositor hangs up. Forgotten,
+// and the watchdog ended, at the display's shutdown.
 void FollowWaylandConnection(SDL_Window* window);
-bool WaylandConnectionLost();
+int WaylandConnectionError();  // 0 while the connection stands, else its errno
 void ForgetWaylandConnection();
+// Nothing can be shown any more: one line, and the process ends with 1, as it does when an X server goes.
+// From any thread; the first to call it says the line.
+[[noreturn]] void DisplayLost();
 // Learns the window's id on the display system, so that its end there is noticed.
 void FollowDisplayWindow(WindowRecord* window);
 // Waits until the display has answered every request made so far, so that the errors they cause come to
