@@ -82,12 +82,15 @@ wanted=$(packages | awk -v t="$target" '{ for (i = 2; i <= NF; i++) if ($i == t)
 provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
   awk -F'|' '$1 == "install ok installed" { n = split($2, p, /, */); for (i = 1; i <= n; i++) { split(p[i], w, " "); print w[1] } }')
 # With a second architecture enabled (arm64, or i386 for Wine) dpkg-query has a line for each architecture
-# it knows the package in; installed counts for this machine's own architecture, or for "all".
+# it knows the package in; installed counts for the architecture a NAME:ARCH names, else for this machine's
+# own, or for "all".
 native=$(dpkg --print-architecture)
 installed() {
+  local architecture=$native
+  [ "${1%:*}" = "$1" ] || architecture=${1##*:}
   dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
-    awk -v native="$native" '($1 == native || $1 == "all") && $2 " " $3 " " $4 == "install ok installed" { found = 1 }
-                             END { exit !found }'
+    awk -v wanted="$architecture" '($1 == wanted || $1 == "all") && $2 " " $3 " " $4 == "install ok installed" { found = 1 }
+                                   END { exit !found }'
 }
 missing=()
 for package in $wanted; do
@@ -106,7 +109,7 @@ for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*:\(.*\)$/\
   [ "$architecture" = "$(dpkg --print-architecture)" ] || dpkg --print-foreign-architectures | grep -qxF "$architecture" ||
     $sudo dpkg --add-architecture "$architecture"
 done
-$sudo apt-get update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
 # Another apt on the machine may hold the lock for a while: wait for it rather than fail.
 DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends \
   "${missing[@]}"
