@@ -61,7 +61,10 @@ class Program:
             self._queue.put(line.rstrip("\n"))
 
     def output(self):
-        """Every line written so far."""
+        """Every line written so far: once the program has ended, every line it wrote, its reader having
+        reached the end of the pipe (it may lag behind the exit on a busy machine)."""
+        if self.process.poll() is not None:
+            self._reader.join(timeout=10)
         while True:
             try:
                 self.lines.append(self._queue.get_nowait())
