@@ -22,13 +22,16 @@ struct NamedFault {
   std::string_view name;
   Fault fault;
 };
-constexpr std::array<NamedFault, 6> FaultNames = {{
+constexpr std::array<NamedFault, 9> FaultNames = {{
     {"Direct3DCreate9", Fault::Direct3DCreate9},
     {"CreateDevice", Fault::CreateDevice},
     {"CreateVertexBuffer", Fault::CreateVertexBuffer},
     {"VertexBufferLock", Fault::VertexBufferLock},
     {"Present", Fault::Present},
     {"CreateWindowExW", Fault::CreateWindowExW},
+    {"PresentExtension", Fault::PresentExtension},
+    {"ShmAttach", Fault::ShmAttach},
+    {"PresentPixmap", Fault::PresentPixmap},
 }};
 
 using Plans = std::array<FaultPlan, FaultNames.size()>;

@@ -129,7 +129,7 @@ int OnFrameEvent(void*, SDL_Event* event) {
 void WatchFrameEvents() { SDL_AddEventWatch(OnFrameEvent, nullptr); }
 
 void Repaint(WindowRecord* window) {
-  if (!Showing(window)) return;
+  if (!Showing(window) || RepresentOnX11(window)) return;
   if (DrawClientArea(window) != nullptr) SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
@@ -143,6 +143,14 @@ bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace
   WindowRecord* window = LookUpWindow(hwnd);
   // A window that another client destroyed takes no more frames; its end is on its way through the queue.
   if (window == nullptr || window->sdlWindow == nullptr || window->goneFromDisplay) return false;
+  // Present keeps the display's own pace; a window not on the screen has none and keeps the timer's.
+  if (Showing(window)) {
+    switch (PresentOnX11(window, frame, waitForRetrace)) {
+      case X11Shown::Shown: return !window->goneFromDisplay;
+      case X11Shown::Refused: return false;
+      case X11Shown::NotThisWay: break;
+    }
+  }
   if (waitForRetrace) WaitForRetraceTime(window);
   // Nothing on the screen to update: what the window showed last stays for when it comes back.
   if (!Showing(window)) return true;
@@ -181,6 +189,11 @@ namespace user32_testing {
 bool ReadClientPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width, int* height) {
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width == nullptr || height == nullptr || !Showing(window)) return false;
+  switch (ReadBackOnX11(window, pixels, width, height)) {
+    case X11Shown::Shown: return true;
+    case X11Shown::Refused: return false;
+    case X11Shown::NotThisWay: break;
+  }
   SDL_Surface* surface = DrawClientArea(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   std::vector<std::uint32_t> read(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));

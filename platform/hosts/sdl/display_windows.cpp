@@ -112,6 +112,7 @@ void ReadFrameExtents(WindowRecord* window) {
 
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
+  ReleaseX11Presenter(window);
   if (window->sdlWindow != nullptr) {
     if (window->goneFromDisplay) BeforeReleasingGoneWindow(window);
     SDL_DestroyWindow(window->sdlWindow);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hosts/sdl/x11_present.h"
 #include "platform/user32/shown_frame.h"
 #include "platform/user32/utf8_text.h"
 #include "platform/user32/window_classes.h"
@@ -28,6 +29,9 @@ struct WindowRecord : window_host::CommonRecord {
   Uint32 sdlId = 0;
   // What the window's surface shows; only this host's code for the surface changes it.
   shown_frame::ShownFrame shown;
+  // On X11 with Present, what shows frames instead of the surface (x11_present.h); made on the first frame.
+  X11PresenterHandle presenter;
+  bool presenterTried = false;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
