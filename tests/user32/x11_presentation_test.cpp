@@ -43,7 +43,11 @@ TEST_F(X11Presentation, EveryPresentShowsTheWholeFrameOnTheServer) {
   const std::string expected = ExpectedPath();
   const picture_history::PresentCheck onPath = [&](HWND window) {
     const std::string path = x11_present_testing::PathOf(window);
-    return path == expected ? std::string() : "the frames went by " + path + ", not " + expected;
+    if (path != expected) return "the frames went by " + path + ", not " + expected;
+    if (path != "surface" && !x11_present_testing::LastPixmapHoldsFrame(window)) {
+      return std::string("the pixmap presented last does not hold all of the frame");
+    }
+    return std::string();
   };
   for (std::uint64_t seed = 1; seed <= 20; ++seed) {
     const std::string failure = picture_history::Run(seed, 150, onPath);

@@ -225,6 +225,29 @@ class X11Presenter {
     return complete ? X11Shown::Shown : X11Shown::Refused;
   }
 
+  // Whether the pixmap presented last holds the whole picture, as a server that flips it to the screen
+  // would show it (this server may copy just the update region).
+  bool LastPixmapHoldsPicture() {
+    Pixmap* last = nullptr;
+    for (Pixmap& pixmap : pixmaps_.All()) {
+      if (pixmap.lastUsed != 0 && (last == nullptr || pixmap.lastUsed > last->lastUsed)) last = &pixmap;
+    }
+    if (last == nullptr || !x11_pixels::IsFramesOwn(format_)) return false;
+    const int w = pixmaps_.Width();
+    const int h = pixmaps_.Height();
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, last->id, 0, 0, static_cast<std::uint16_t>(w),
+                                   static_cast<std::uint16_t>(h), std::numeric_limits<std::uint32_t>::max()),
+        nullptr);
+    if (image == nullptr) return false;
+    const auto* data = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+    const auto count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bool same = static_cast<std::size_t>(xcb_get_image_data_length(image)) >= count * 4;
+    for (std::size_t i = 0; same && i < count; ++i) same = (data[i] & 0x00FFFFFFu) == (picture_[i] & 0x00FFFFFFu);
+    std::free(image);
+    return same;
+  }
+
   bool Viewable() {
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr);
@@ -486,6 +509,11 @@ const char* X11PresentationPath(WindowRecord* window) {
   return presenter != nullptr ? presenter->Path() : "surface";
 }
 
+bool X11LastPixmapHoldsPicture(WindowRecord* window) {
+  X11Presenter* presenter = window->presenter.get();
+  return presenter != nullptr && presenter->LastPixmapHoldsPicture();
+}
+
 X11Retraces X11RetracesOf(WindowRecord* window) {
   const X11Presenter* presenter = window->presenter.get();
   return presenter != nullptr ? presenter->Retraces() : X11Retraces{};
@@ -499,6 +527,7 @@ bool RepresentOnX11(WindowRecord*) { return false; }
 X11Shown ReadBackOnX11(WindowRecord*, std::vector<std::uint32_t>*, int*, int*) { return X11Shown::NotThisWay; }
 void ReleaseX11Presenter(WindowRecord*) {}
 const char* X11PresentationPath(WindowRecord*) { return "surface"; }
+bool X11LastPixmapHoldsPicture(WindowRecord*) { return false; }
 X11Retraces X11RetracesOf(WindowRecord*) { return {}; }
 
 #endif

@@ -40,6 +40,7 @@ void ReleaseX11Presenter(WindowRecord* window);
 
 // For tests: how the window's frames go, and what the server said of their retraces.
 const char* X11PresentationPath(WindowRecord* window);
+bool X11LastPixmapHoldsPicture(WindowRecord* window);
 using X11Retraces = x11_present_testing::Retraces;
 X11Retraces X11RetracesOf(WindowRecord* window);
 

@@ -10,6 +10,11 @@ std::string PathOf(HWND hwnd) {
   return window != nullptr && window->sdlWindow != nullptr ? user32_layer::X11PresentationPath(window) : "surface";
 }
 
+bool LastPixmapHoldsFrame(HWND hwnd) {
+  user32_layer::WindowRecord* window = user32_layer::LookUpWindow(hwnd);
+  return window != nullptr && user32_layer::X11LastPixmapHoldsPicture(window);
+}
+
 Retraces RetracesOf(HWND hwnd) {
   user32_layer::WindowRecord* window = user32_layer::LookUpWindow(hwnd);
   if (window == nullptr) return {};

@@ -12,6 +12,10 @@ namespace x11_present_testing {
 // "present-shared-memory", "present-put-image" or "surface" (also for a window that is not one).
 std::string PathOf(HWND hwnd);
 
+// Whether the pixmap that the window's last frame went out in holds all of that frame (a server that
+// flips pixmaps shows all of it), not only the part that changed; false off the Present path.
+bool LastPixmapHoldsFrame(HWND hwnd);
+
 struct Retraces {
   std::uint64_t completed = 0;  // presentations shown
   std::uint64_t skipped = 0;    // left out by the server for a later one
