@@ -12,6 +12,10 @@ g++                         run test bench windows package
 pkg-config                  run test bench windows package
 libsdl2-dev                 run test bench windows package
 libx11-dev                  run test bench windows package
+libx11-xcb-dev              run test bench windows package
+libxcb-present-dev          run test bench windows package
+libxcb-shm0-dev             run test bench windows package
+libxcb-xfixes0-dev          run test bench windows package
 libwayland-dev              run test bench windows package
 libdecor-0-plugin-1-cairo   run test bench package
 libpng-dev                  run test bench windows package
