@@ -173,6 +173,8 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
   // SDL's offscreen and dummy drivers always can; their surface is left unmade until a frame needs it (a
   // capture never shows one, and its picture may be large).
   if (!DisplayIsWindowSystem()) return true;
+  // Frames through Present need no surface (one made now would be kept at this size).
+  if (window->presenter != nullptr) return true;
   // SDL makes the surface the first time it is asked for, and fails for good where the display's format
   // or its way of showing surfaces is one it has not got: asking now tells that apart from a lost frame.
   if (SDL_GetWindowSurface(window->sdlWindow) == nullptr) {

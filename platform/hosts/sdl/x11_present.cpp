@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/hosts/sdl/mapped_pixels.h"
 #include "platform/hosts/sdl/x11_checked_requests.h"
 #include "platform/hosts/sdl/x11_pixmaps.h"
 #include "platform/layer_faults.h"
@@ -285,7 +286,10 @@ class X11Presenter {
     if (pixmaps_.Made() && pixmaps_.Width() == width && pixmaps_.Height() == height) return true;
     record_->shown.Forget();
     checkedAtSize_ = false;
-    picture_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    if (!picture_.Make(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))) {
+      FallBack(Failure{Stage::Pixmaps, 0, 0}, false);
+      return false;
+    }
     Failure failure{};
     while (!pixmaps_.Make(upload_, width, height, &failure)) {
       if (failure.stage == Stage::SharedMemory && upload_ == Upload::SharedMemory) {
@@ -425,8 +429,7 @@ class X11Presenter {
     if (gone) record_->goneFromDisplay = true;
     if (gone || !pictureHoldsFrame || !ShowOnSurface()) record_->shown.Forget();
     pixmaps_.Free();
-    picture_.clear();
-    picture_.shrink_to_fit();
+    picture_.Release();
   }
 
   // Copies the picture into the window's SDL surface and shows it; true when the surface now holds the
@@ -455,7 +458,7 @@ class X11Presenter {
   std::uint32_t stamp_ = 0;  // counts the events that came on the queue
   bool failed_ = false;
   bool checkedAtSize_ = false;  // the first presentation at the pixmaps' size was waited for
-  std::vector<std::uint32_t> picture_;  // what the window shows, X8R8G8B8 at its size
+  MappedPixels picture_;  // what the window shows, X8R8G8B8 at its size
   std::vector<point_stretch::Area> sent_;
   std::vector<xcb_rectangle_t> rects_;
   std::uint64_t presented_ = 0;
@@ -491,7 +494,9 @@ X11Shown PresentOnX11(WindowRecord* window, const window_bridge::Frame& frame, b
 
 bool RepresentOnX11(WindowRecord* window) {
   X11Presenter* presenter = window->presenter.get();
-  return presenter != nullptr && presenter->Represent();
+  if (presenter == nullptr) return false;
+  presenter->Represent();
+  return true;
 }
 
 X11Shown ReadBackOnX11(WindowRecord* window, std::vector<std::uint32_t>* pixels, int* width, int* height) {

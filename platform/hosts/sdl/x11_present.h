@@ -30,7 +30,10 @@ enum class X11Shown {
 
 // Shows the frame in the showing window, waiting for the retrace when asked.
 X11Shown PresentOnX11(WindowRecord* window, const window_bridge::Frame& frame, bool waitForRetrace);
-// Shows the last frame again, whole (the screen may have lost it); false when it has none at this size.
+// Shows the last frame again, whole (the screen may have lost it), when the picture holds it at the
+// window's size; false when the window's frames go through its SDL surface. At another size the next
+// frame, which comes at once, shows the window: the surface, which would be made at that size and kept,
+// is left alone.
 bool RepresentOnX11(WindowRecord* window);
 // Reads back what the window shows once its presentations are done: Shown when read, Refused when it
 // cannot be read, NotThisWay when the window's surface shows it.
