@@ -15,6 +15,11 @@
 #      (scripts/lib/bench-wine-loops.sh).
 #   5. The page in headless Chromium: the device's frame in WebAssembly against the native one, timed alike,
 #      and the program's page at the browser's pace, its frames and their pacing (scripts/web-bench.sh).
+#   6. On X11 from outside (brevandil-pace-watch), on a virtual X server without a window manager: the
+#      program beside its two SDL peers (a window that changes one pixel a frame, and SDL's software
+#      renderer drawing the same lines), each for BREVANDIL_BENCH_PACE_SECONDS (20) after 2 s: processor
+#      time a frame, program and X server; the time from exec to the first frame; and for the program the
+#      retraces without a new frame and with two, against the server's own clock at 60 Hz and at 50 Hz.
 #
 # A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
 # other measurement has run and the goals are printed; a goal measured and missed does not.
@@ -27,13 +32,17 @@ build=${BREVANDIL_BUILD_DIR:-build/linux}
 windows_build=${BREVANDIL_WINDOWS_BUILD_DIR:-build/windows}
 frames=${BREVANDIL_BENCH_FRAMES:-1000000}
 seconds=${BREVANDIL_BENCH_SECONDS:-5}
+pace_seconds=${BREVANDIL_BENCH_PACE_SECONDS:-20}
 
 cmake --preset linux -B "$build" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench brevandil brevandil-pace-watch brevandil-sdl-peer >/dev/null
 cmake --preset windows -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --parallel "$(nproc)" --target brevandil-bench >/dev/null
 bench=$(realpath "$build/bin/brevandil-bench")
 bench_exe=$(realpath "$windows_build/bin/brevandil-bench.exe")
+watcher=$(realpath "$build/bin/brevandil-pace-watch")
+peer=$(realpath "$build/bin/brevandil-sdl-peer")
+program=$(realpath "$build/bin/brevandil")
 
 figures=$(mktemp "${TMPDIR:-/tmp}/brevandil-bench.XXXXXX")
 trap 'rm -f "$figures"' EXIT
@@ -52,6 +61,17 @@ for size in --maximised ""; do
 done
 run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
+# watch LABEL SERVER-OPTIONS COMMAND...: one program watched on a fresh bare X server.
+watch() {
+  local label=$1 options=$2
+  shift 2
+  run scripts/e2e-display.sh --no-window-manager --server-options "$options" --timeout $((pace_seconds + 60)) -- \
+    "$watcher" --label "$label" --after 2 --seconds "$pace_seconds" -- "$@"
+}
+watch program_60hz "" "$program"
+watch floor_60hz "" "$peer" floor
+watch lines_60hz "" "$peer" lines
+watch program_50hz "-fakescreenfps 50" "$program"
 
 status=0
 awk -F= -f scripts/bench-goals.awk "$figures" || status=1
