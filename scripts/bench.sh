@@ -61,17 +61,17 @@ for size in --maximised ""; do
 done
 run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
-# watch LABEL SERVER-OPTIONS COMMAND...: one program watched on a fresh bare X server.
-watch() {
+# watch_x11 LABEL SERVER-OPTIONS COMMAND...: one program watched on a fresh bare X server.
+watch_x11() {
   local label=$1 options=$2
   shift 2
   run scripts/e2e-display.sh --no-window-manager --server-options "$options" --timeout $((pace_seconds + 60)) -- \
     "$watcher" --label "$label" --after 2 --seconds "$pace_seconds" -- "$@"
 }
-watch program_60hz "" "$program"
-watch floor_60hz "" "$peer" floor
-watch lines_60hz "" "$peer" lines
-watch program_50hz "-fakescreenfps 50" "$program"
+watch_x11 program_60hz "" "$program"
+watch_x11 floor_60hz "" "$peer" floor
+watch_x11 lines_60hz "" "$peer" lines
+watch_x11 program_50hz "-fakescreenfps 50" "$program"
 
 status=0
 awk -F= -f scripts/bench-goals.awk "$figures" || status=1
