@@ -79,4 +79,39 @@ TEST(X11PixelFormat, WritesOnlyTheAreaInTheVisualsPixels) {
   EXPECT_EQ(target, expected);
 }
 
+TEST(X11PixelFormat, CutsPutImageToTheLargestRequest) {
+  struct Case {
+    Format format;
+    int x, y, width, height;
+    std::size_t most;
+    std::size_t pieces;
+  };
+  const Case cases[] = {
+      {Desktop, 3, 4, 10, 5, 24 + 200, 1},        // all of it in one
+      {Desktop, 0, 0, 10, 5, 24 + 80, 3},         // two rows a request
+      {Desktop, 0, 0, 10, 5, 24 + 39, 10},        // no row fits: 9 pixels and 1 a request
+      {Rgb565, 1, 1, 3, 4, 24 + 8, 4},            // 3 pixels take 8 bytes with their padding
+      {Rgb565, 0, 0, 3, 4, 24 + 7, 8},            // a 2-pixel piece and a 1-pixel one a row
+      {Desktop, 0, 0, 5, 2, 24 + 1, 10},          // not even a pixel fits: one pixel a request still
+  };
+  for (const Case& c : cases) {
+    const std::vector<x11_pixels::Piece> pieces =
+        x11_pixels::PutImagePieces(c.format, c.x, c.y, c.width, c.height, c.most);
+    EXPECT_EQ(pieces.size(), c.pieces) << c.width << "x" << c.height << " in " << c.most;
+    // Each pixel of the rectangle in exactly one piece, each piece in one request (but one pixel's).
+    std::vector<int> covered(static_cast<std::size_t>(c.width * c.height), 0);
+    for (const x11_pixels::Piece& p : pieces) {
+      const std::size_t bytes = 24 + x11_pixels::RowBytes(c.format, p.width) * static_cast<std::size_t>(p.height);
+      EXPECT_TRUE(bytes <= c.most || p.width * p.height == 1) << p.x << "," << p.y << " " << p.width << "x" << p.height;
+      for (int y = p.y; y < p.y + p.height; ++y) {
+        for (int x = p.x; x < p.x + p.width; ++x) {
+          ASSERT_TRUE(x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height);
+          ++covered[static_cast<std::size_t>((y - c.y) * c.width + (x - c.x))];
+        }
+      }
+    }
+    for (int n : covered) EXPECT_EQ(n, 1);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/hosts/sdl/x11_pixel_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -65,6 +66,26 @@ void WriteArea(const Format& format, const FrameView& source, int x, int y, int 
       for (std::size_t i = 0; i < columns; ++i) pixels[i] = static_cast<std::uint16_t>(convert(from[i]));
     }
   }
+}
+
+std::vector<Piece> PutImagePieces(const Format& format, int x, int y, int width, int height,
+                                  std::size_t mostRequestBytes) {
+  constexpr std::size_t Header = 24;  // bytes of a PutImage request before its pixels
+  const std::size_t room = mostRequestBytes > Header ? mostRequestBytes - Header : 0;
+  // Rows are padded to 32 bits: as many pixels as whole 32-bit units fit, at least one.
+  const auto widest = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(width), room / 4 * 32 / static_cast<std::size_t>(format.bitsPerPixel)));
+  const int columns = std::max(1, widest);
+  const std::size_t rowBytes = RowBytes(format, columns);
+  const int rows = static_cast<int>(std::max<std::size_t>(1, room / rowBytes));
+  std::vector<Piece> pieces;
+  for (int top = y; top < y + height; top += rows) {
+    const int pieceHeight = std::min(rows, y + height - top);
+    for (int left = x; left < x + width; left += columns) {
+      pieces.push_back(Piece{left, top, std::min(columns, x + width - left), pieceHeight});
+    }
+  }
+  return pieces;
 }
 
 }  // namespace x11_pixels

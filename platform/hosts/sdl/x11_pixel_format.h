@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/pixel_view.h"
 
@@ -57,5 +58,19 @@ class Converter {
 // (rows `targetPitch` bytes apart) in the format's pixels.
 void WriteArea(const Format& format, const FrameView& source, int x, int y, int width, int height,
                std::uint8_t* target, std::size_t targetPitch);
+
+// A rectangle of an image, for one request.
+struct Piece {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The rectangle (x, y, width, height) cut into pieces that each go in one PutImage request of at most
+// `mostRequestBytes` bytes (its header and its rows), as wide as will go: whole rows while a row fits,
+// else rows cut into columns. Row by row, left to right, covering the rectangle once.
+std::vector<Piece> PutImagePieces(const Format& format, int x, int y, int width, int height,
+                                  std::size_t mostRequestBytes);
 
 }  // namespace x11_pixels

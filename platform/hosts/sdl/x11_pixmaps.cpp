@@ -161,29 +161,19 @@ void Pixmaps::BringUpToDate(Pixmap* pixmap, const FrameView& picture, std::uint6
 // Puts the area into the server's pixmap in pieces that each fit in one request.
 void Pixmaps::PutArea(const Pixmap& pixmap, const FrameView& picture, const point_stretch::Area& area,
                       std::uint64_t nowMs) {
-  constexpr std::size_t Header = 24;  // bytes of a PutImage request before its pixels
   const std::size_t most = static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4;
-  const std::size_t room = most > Header ? most - Header : 0;
-  int columns = area.width;
-  while (columns > 1 && x11_pixels::RowBytes(format_, columns) > room) columns = std::max(1, columns / 2);
-  const std::size_t rowBytes = x11_pixels::RowBytes(format_, columns);
-  const int rows = static_cast<int>(std::max<std::size_t>(1, room / rowBytes));
-  for (int left = area.x; left < area.x + area.width; left += columns) {
-    const int width = std::min(columns, area.x + area.width - left);
-    const std::size_t pieceRowBytes = x11_pixels::RowBytes(format_, width);
-    for (int top = area.y; top < area.y + area.height; top += rows) {
-      const int height = std::min(rows, area.y + area.height - top);
-      staging_.assign(pieceRowBytes * static_cast<std::size_t>(height), 0);
-      // The piece's rows start at its own left column: the source is moved so that they land at 0.
-      const FrameView piece{picture.Row(top) + left, picture.pitch, width, height};
-      x11_pixels::WriteArea(format_, piece, 0, 0, width, height, staging_.data(), pieceRowBytes);
-      requests_->Add(xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap.id, gc_,
-                                           static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                           static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), 0,
-                                           static_cast<std::uint8_t>(format_.depth),
-                                           static_cast<std::uint32_t>(staging_.size()), staging_.data()),
-                     x11_requests::Stage::Pixmaps, nowMs);
-    }
+  for (const x11_pixels::Piece& piece : x11_pixels::PutImagePieces(format_, area.x, area.y, area.width, area.height, most)) {
+    const std::size_t rowBytes = x11_pixels::RowBytes(format_, piece.width);
+    staging_.assign(rowBytes * static_cast<std::size_t>(piece.height), 0);
+    // The piece's rows start at its own left column: the source is moved so that they land at 0.
+    const FrameView from{picture.Row(piece.y) + piece.x, picture.pitch, piece.width, piece.height};
+    x11_pixels::WriteArea(format_, from, 0, 0, piece.width, piece.height, staging_.data(), rowBytes);
+    requests_->Add(xcb_put_image_checked(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap.id, gc_,
+                                         static_cast<std::uint16_t>(piece.width), static_cast<std::uint16_t>(piece.height),
+                                         static_cast<std::int16_t>(piece.x), static_cast<std::int16_t>(piece.y), 0,
+                                         static_cast<std::uint8_t>(format_.depth),
+                                         static_cast<std::uint32_t>(staging_.size()), staging_.data()),
+                   x11_requests::Stage::Pixmaps, nowMs);
   }
 }
 
