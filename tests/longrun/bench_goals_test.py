@@ -24,6 +24,11 @@ FULL = {
     "live_buffers_max": "3", "rss_kib_after_1000": "9000", "rss_kib_after_1000000": "9100",
     "live_after_release_direct3d": "0", "live_after_release_device": "0",
     "live_after_release_vertex_buffer": "0", "live_after_release_surface": "1",
+    "pace_cpu_ms_per_frame_program_60hz": "0.24", "pace_cpu_ms_per_frame_floor_60hz": "0.16",
+    "pace_cpu_ms_per_frame_lines_60hz": "0.30",
+    "pace_without_frame_program_60hz": "0", "pace_with_two_frames_program_60hz": "0",
+    "pace_without_frame_program_50hz": "0", "pace_with_two_frames_program_50hz": "2",
+    "first_frame_ms_program_60hz": "18", "first_frame_ms_floor_60hz": "20",
 }
 
 
@@ -50,31 +55,44 @@ CASES = [
         "goal_live_buffers_max=3 (<= 3 ok)",
         "goal_rss_growth_kib_1000_to_1000000=100 (<= 1024 ok)",
         "goal_objects_left_after_release=1 (<= 0 MISSED)",
+        "goal_x11_cpu_vs_sdl_floor=1.50 (<= 1 MISSED)",
+        "goal_x11_retraces_without_a_new_frame_60hz=0 (<= 0 ok)",
+        "goal_x11_retraces_with_two_frames_60hz=0 (<= 0 ok)",
+        "goal_x11_retraces_without_a_new_frame_50hz=0 (<= 0 ok)",
+        "goal_x11_retraces_with_two_frames_50hz=2 (<= 0 MISSED)",
+        "goal_x11_first_frame_vs_sdl_peer=0.90 (<= 1 ok)",
+        "x11_cpu_vs_sdl_software_lines=0.80",
         "lines_us_784x562=24.5",
         "frame_3840x2160_vs_784x562=5.00",
-        "goals_met=8/11",
+        "goals_met=12/17",
     ], ["goal_lines", "stretch", "=missing"], 0),
     ("the page and Wine not measured", without("web_", "loop_fps_wine", "paced_core_percent_wine"), [
         "goal_web_frame_vs_native_784x562=missing (<= 2 MISSED: no web_loop_frame_us_784x562)",
         "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_wine_WxH)",
         "goal_paced_wine_vs_linux=missing (>= 3 MISSED: no paced_core_percent_wine_default)",
-        "goals_met=5/11",
+        "goals_met=9/17",
     ], ["web_page_frame"], 1),
+    ("the X11 watch not run", without("pace_", "first_frame_"), [
+        "goal_x11_cpu_vs_sdl_floor=missing (<= 1 MISSED: no pace_cpu_ms_per_frame_program_60hz)",
+        "goal_x11_retraces_with_two_frames_50hz=missing (<= 0 MISSED: no pace_with_two_frames_program_50hz)",
+        "goal_x11_first_frame_vs_sdl_peer=missing (<= 1 MISSED: no first_frame_ms_program_60hz)",
+        "goals_met=8/17",
+    ], ["x11_cpu_vs_sdl_software_lines"], 1),
     ("a fill of zero and a part lost", without("frame_us_1920x1080", fill_us_3840x2160="0"), [
         "goal_frame_vs_fill_1920x1080=missing (<= 1.5 MISSED: no frame_us_1920x1080)",
         "goal_frame_vs_fill_3840x2160=missing (<= 1.5 MISSED: no fill_us_3840x2160)",
-        "goals_met=7/11",
+        "goals_met=11/17",
     ], ["check_full_clear_vs_fill_3840x2160"], 1),
     ("a long run no longer than its warm-up", without("rss_kib_after_1000000", "live_after_release_surface"), [
         "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_N for N > 1000)",
         "goal_objects_left_after_release=missing (<= 0 MISSED: no live_after_release_surface)",
-        "goals_met=7/11",
+        "goals_met=11/17",
     ], ["goal_rss_growth_kib_1000_to_1000"], 1),
     ("nothing at all", {}, [
         "goal_core_percent_default_size=missing (<= 4 MISSED: no paced_core_percent_linux_default)",
         "goal_loop_linux_vs_wine=missing (>= 3 MISSED: no loop_fps_linux_beside_wine_WxH)",
         "goal_rss_growth_kib_1000_to_last=missing (<= 1024 MISSED: no rss_kib_after_1000)",
-        "goals_met=0/11",
+        "goals_met=0/17",
     ], ["check_", "lines_us", "frame_3840x2160_vs"], 1),
 ]
 
