@@ -84,7 +84,9 @@ bool Pixmaps::Make(Upload upload, int width, int height, x11_requests::Failure* 
   }
   // Made once a window size: the answers are waited for here, so that a refusal falls back before the
   // first frame is lost to it.
-  *failure = x11_requests::Failure{x11_requests::Stage::Pixmaps, 0, 0};
+  // Memory that our side could not share (a segment larger than the system allows) is the same refusal
+  // as the server's.
+  *failure = x11_requests::Failure{made ? x11_requests::Stage::Pixmaps : x11_requests::Stage::SharedMemory, 0, 0};
   for (xcb_void_cookie_t cookie : shared) {
     if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
       if (made) *failure = x11_requests::Failure{x11_requests::Stage::SharedMemory, error->error_code, error->resource_id};
