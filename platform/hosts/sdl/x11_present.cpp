@@ -307,10 +307,14 @@ class X11Presenter {
     const std::uint64_t deadline = NowMs() + LongestWaitMs;
     const bool first = presented_ == 0;
     // One frame a retrace: the frame before is on the screen before this one is aimed at the next retrace.
-    if (waitForRetrace && !first) WaitUntil([&] { return outstanding_ == 0; }, deadline);
+    // Without its completion in time (a window no retrace covers, a server that did not run) this frame is
+    // left out rather than aimed at a retrace that the one before may still take.
     Pixmap* pixmap = nullptr;
-    WaitUntil([&] { return (pixmap = IdlePixmap()) != nullptr; }, deadline);
-    if (pixmap == nullptr) return false;
+    if ((waitForRetrace && !first && !WaitUntil([&] { return outstanding_ == 0; }, deadline)) ||
+        !WaitUntil([&] { return (pixmap = IdlePixmap()) != nullptr; }, deadline)) {
+      ++retraces_.leftOut;
+      return false;
+    }
     const std::uint64_t now = NowMs();
     const FrameView picture{picture_.data(), static_cast<std::size_t>(pixmaps_.Width()) * 4, pixmaps_.Width(),
                             pixmaps_.Height()};
@@ -330,9 +334,7 @@ class X11Presenter {
     std::uint32_t options = XCB_PRESENT_OPTION_NONE;
     std::uint64_t target = 0;
     if (waitForRetrace && !first) {
-      // The retrace after the last one completed, and never one that an earlier frame is aimed at.
-      target = std::max(lastCompletedMsc_, lastTargetMsc_) + 1;
-      lastTargetMsc_ = target;
+      target = lastCompletedMsc_ + 1;  // the retrace after the last one completed
     } else {
       options = XCB_PRESENT_OPTION_ASYNC;
     }
@@ -397,18 +399,18 @@ class X11Presenter {
     lastCompletedMsc_ = std::max(lastCompletedMsc_, complete.msc);
   }
 
-  // Takes Present's events until `done` holds or the deadline (in SDL ticks) passes.
+  // Takes Present's events until `done` holds (true) or the deadline (in SDL ticks) passes (false).
   template <typename Done>
-  void WaitUntil(Done done, std::uint64_t deadline) {
+  bool WaitUntil(Done done, std::uint64_t deadline) {
     TakeEvents();
     while (!done()) {
       const std::uint64_t now = NowMs();
-      if (now >= deadline) return;
+      if (now >= deadline || xcb_connection_has_error(connection_) != 0) return false;
       pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
       poll(&socket, 1, static_cast<int>(deadline - now));
       TakeEvents();
-      if (xcb_connection_has_error(connection_) != 0) return;
     }
+    return true;
   }
 
   // Reads the fate of the requests sent so far, waiting for those sent before `oldest`; false once one
@@ -464,7 +466,6 @@ class X11Presenter {
   std::uint64_t presented_ = 0;
   std::uint64_t outstanding_ = 0;  // presented and not yet completed
   std::uint64_t lastCompletedMsc_ = 0;
-  std::uint64_t lastTargetMsc_ = 0;
   X11Retraces retraces_;
 };
 

@@ -18,6 +18,7 @@ bool LastPixmapHoldsFrame(HWND hwnd);
 
 struct Retraces {
   std::uint64_t completed = 0;  // presentations shown
+  std::uint64_t leftOut = 0;    // frames not presented: the one before had not completed in time
   std::uint64_t skipped = 0;    // left out by the server for a later one
   std::uint64_t doubled = 0;    // shown at a retrace no later than the one before
   std::uint64_t firstMsc = 0;   // the retrace counter at the first and the last shown
