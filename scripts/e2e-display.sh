@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--server-options OPTIONS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
 [[ $screens =~ ^[1-9][0-9]?$ ]] || { echo "e2e-display.sh: --screens takes a number of screens, 1 to 99, not '$screens'" >&2; exit 2; }
 
