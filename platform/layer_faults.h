@@ -1,5 +1,5 @@
 // Where a test build reaches into our layer to make one of its calls fail as the platform's can: no
-// Direct3D, no device, no memory, a lost device, a display that refuses the window. Only the testing
+// Direct3D, no device, no memory, a lost device, a display that refuses the window or a request. Only the testing
 // library (platform/testing) sets the hook; without one, as in the shipped program, every call goes on.
 #pragma once
 
@@ -15,6 +15,9 @@ enum class Fault {
   WaylandBuffers,      // a frame finds no shared-memory buffer for the compositor, as when memory runs out
   ShowWindow,          // a gate, not a failure: the process stops itself (SIGSTOP) as the display is about
                        // to show the window, so that a test can act on the display while it is being shown
+  PresentExtension,    // X11: the server offers no Present extension (Xvfb cannot be started without it)
+  ShmAttach,           // X11: the server cannot attach our shared memory, as on a remote display
+  PresentPixmap,       // X11: the server refuses the presentation of a frame
 };
 
 // Decides one call: nullptr when it goes on, else the cause its failure is reported with.

@@ -73,6 +73,18 @@
     judge("goal_loop_linux_vs_wine", linux_fps, wine_fps, "%.2f", 3, 1)
     judge("goal_paced_wine_vs_linux", "paced_core_percent_wine_default", "paced_core_percent_linux_beside_wine_default",
           "%.1f", 3, 1)
+    # X11 from outside: the program against an SDL window that changes one pixel a frame, each at the
+    # display's pace (program and X server); its frames against the server's own retraces; its first frame.
+    judge("goal_x11_cpu_vs_sdl_floor", "pace_cpu_ms_per_frame_program_60hz", "pace_cpu_ms_per_frame_floor_60hz", "%.2f", 1, 0)
+    split("60hz 50hz", rates, " ")
+    for (i = 1; i <= 2; i++) {
+      judge("goal_x11_retraces_without_a_new_frame_" rates[i], "pace_without_frame_program_" rates[i], "", "", 0, 0)
+      judge("goal_x11_retraces_with_two_frames_" rates[i], "pace_with_two_frames_program_" rates[i], "", "", 0, 0)
+    }
+    judge("goal_x11_first_frame_vs_sdl_peer", "first_frame_ms_program_60hz", "first_frame_ms_floor_60hz", "%.2f", 1, 0)
+    if (figure["pace_cpu_ms_per_frame_lines_60hz"] > 0 && "pace_cpu_ms_per_frame_program_60hz" in figure) {
+      printf "x11_cpu_vs_sdl_software_lines=%.2f\n", figure["pace_cpu_ms_per_frame_program_60hz"] / figure["pace_cpu_ms_per_frame_lines_60hz"]
+    }
     # Live buffers and resident memory over the long run, and nothing left alive after release.
     judge("goal_live_buffers_max", "live_buffers_max", "", "", 3, 0)
     if (!("rss_kib_after_1000" in figure)) {

@@ -19,6 +19,11 @@
 #      in it the program's paced loop alone and beside weston-simple-shm, SDL's software renderer drawing
 #      the same lines, and weston-simple-shm alone; processor time per frame counts weston and the X server
 #      (scripts/lib/bench-wayland.sh).
+#   7. On X11 from outside (brevandil-pace-watch), on a virtual X server without a window manager: the
+#      program beside its two SDL peers (a window that changes one pixel a frame, and SDL's software
+#      renderer drawing the same lines), each for BREVANDIL_BENCH_PACE_SECONDS (20) after 2 s: processor
+#      time a frame, program and X server; the time from exec to the first frame; and for the program the
+#      retraces without a new frame and with two, against the server's own clock at 60 Hz and at 50 Hz.
 #
 # A measurement that fails, or a goal whose figures are missing, fails the bench (exit 1), after every
 # other measurement has run and the goals are printed; a goal measured and missed does not.
@@ -31,14 +36,19 @@ build=${BREVANDIL_BUILD_DIR:-build/linux}
 windows_build=${BREVANDIL_WINDOWS_BUILD_DIR:-build/windows}
 frames=${BREVANDIL_BENCH_FRAMES:-1000000}
 seconds=${BREVANDIL_BENCH_SECONDS:-5}
+pace_seconds=${BREVANDIL_BENCH_PACE_SECONDS:-20}
 
 cmake --preset linux -B "$build" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench sdl_renderer_peer >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target brevandil-bench brevandil brevandil-pace-watch brevandil-sdl-peer \
+  sdl_renderer_peer >/dev/null
 cmake --preset windows -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --parallel "$(nproc)" --target brevandil-bench >/dev/null
 bench=$(realpath "$build/bin/brevandil-bench")
 bench_exe=$(realpath "$windows_build/bin/brevandil-bench.exe")
-peer=$(realpath "$build/bin/sdl_renderer_peer")
+renderer_peer=$(realpath "$build/bin/sdl_renderer_peer")
+watcher=$(realpath "$build/bin/brevandil-pace-watch")
+sdl_peer=$(realpath "$build/bin/brevandil-sdl-peer")
+program=$(realpath "$build/bin/brevandil")
 
 figures=$(mktemp "${TMPDIR:-/tmp}/brevandil-bench.XXXXXX")
 trap 'rm -f "$figures"' EXIT
@@ -57,7 +67,18 @@ for size in --maximised ""; do
 done
 run scripts/wine-session.sh scripts/lib/bench-wine-loops.sh "$bench" "$bench_exe" "$seconds"
 run scripts/web-bench.sh
-run scripts/e2e-display.sh --timeout $((6 * seconds + 120)) -- scripts/lib/bench-wayland.sh "$bench" "$peer" "$seconds"
+run scripts/e2e-display.sh --timeout $((6 * seconds + 120)) -- scripts/lib/bench-wayland.sh "$bench" "$renderer_peer" "$seconds"
+# watch_x11 LABEL SERVER-OPTIONS COMMAND...: one program watched on a fresh bare X server.
+watch_x11() {
+  local label=$1 options=$2
+  shift 2
+  run scripts/e2e-display.sh --no-window-manager --server-options "$options" --timeout $((pace_seconds + 60)) -- \
+    "$watcher" --label "$label" --after 2 --seconds "$pace_seconds" -- "$@"
+}
+watch_x11 program_60hz "" "$program"
+watch_x11 floor_60hz "" "$sdl_peer" floor
+watch_x11 lines_60hz "" "$sdl_peer" lines
+watch_x11 program_50hz "-fakescreenfps 50" "$program"
 
 status=0
 awk -F= -f scripts/bench-goals.awk "$figures" || status=1

@@ -2,10 +2,11 @@
 # Runs one command on a private virtual X display (1280x1024 unless --screen says otherwise, 24 bits unless
 # --depth does) with a window manager, bounded in time, and always takes the display and the window manager
 # down again, whatever way the command ends. --screens gives the display that many screens of that size
-# (the window manager runs on the first); --auth makes the server take only clients that give its cookie.
+# (the window manager runs on the first); --auth makes the server take only clients that give its cookie;
+# --server-options passes more options to Xvfb, split at spaces (e.g. "-extension MIT-SHM").
 #
 # Usage: scripts/e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth]
-#                               [--no-window-manager] [--] COMMAND [ARGS...]
+#                               [--server-options OPTIONS] [--no-window-manager] [--] COMMAND [ARGS...]
 # The command sees DISPLAY set to the new display, XAUTHORITY to the file with its cookie under --auth
 # (unset otherwise), and BREVANDIL_X_SERVER_PID set to the X server's process (a test may end it); its
 # exit code is the script's (124 when it ran out of time, 2 when the display or the window manager could
@@ -18,6 +19,7 @@ depth=24
 window_manager=openbox
 screens=1
 auth=
+server_options=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --timeout) limit=${2:?--timeout needs a number of seconds}; shift 2 ;;
@@ -25,13 +27,14 @@ while [ $# -gt 0 ]; do
     --screen) screen=${2:?--screen needs a size WxH}; shift 2 ;;
     --screens) screens=${2:?--screens needs a number}; shift 2 ;;
     --auth) auth=1; shift ;;
+    --server-options) read -r -a server_options <<<"${2?--server-options needs its options}"; shift 2 ;;
     --no-window-manager) window_manager=; shift ;;
     --) shift; break ;;
     -*) echo "e2e-display.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: e2e-display.sh [--timeout SECONDS] [--screen WxH] [--depth BITS] [--screens N] [--auth] [--server-options OPTIONS] [--no-window-manager] [--] COMMAND [ARGS...]" >&2; exit 2; }
 
 [[ $screens =~ ^[1-9][0-9]?$ ]] || { echo "e2e-display.sh: --screens takes a number of screens, 1 to 99, not '$screens'" >&2; exit 2; }
 
@@ -68,6 +71,7 @@ fail_start() {
   exit 2
 }
 
+VIRTUAL_DISPLAY_SERVER_ARGS+=("${server_options[@]}")
 for ((number = 1; number < screens; number++)); do
   VIRTUAL_DISPLAY_SERVER_ARGS+=(-screen "$number" "${screen}x$depth")
 done

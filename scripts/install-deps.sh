@@ -12,6 +12,11 @@ g++                         run test bench windows package mutants
 pkg-config                  run test bench windows package mutants arm64
 libsdl2-dev                 run test bench windows package mutants
 libx11-dev                  run test bench windows package mutants
+libx11-xcb-dev              run test bench windows package mutants
+libxcb-present-dev          run test bench windows package mutants
+libxcb-shm0-dev             run test bench windows package mutants
+libxcb-xfixes0-dev          run test bench windows package mutants
+libxcb-damage0-dev          test bench
 libwayland-dev              run test bench windows package mutants
 libdecor-0-plugin-1-cairo   run test bench package
 libpng-dev                  run test bench windows package mutants

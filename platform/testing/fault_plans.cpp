@@ -22,7 +22,7 @@ struct NamedFault {
   std::string_view name;
   Fault fault;
 };
-constexpr std::array<NamedFault, 8> FaultNames = {{
+constexpr std::array<NamedFault, 11> FaultNames = {{
     {"Direct3DCreate9", Fault::Direct3DCreate9},
     {"CreateDevice", Fault::CreateDevice},
     {"CreateVertexBuffer", Fault::CreateVertexBuffer},
@@ -31,6 +31,9 @@ constexpr std::array<NamedFault, 8> FaultNames = {{
     {"CreateWindowExW", Fault::CreateWindowExW},
     {"WaylandBuffers", Fault::WaylandBuffers},
     {"ShowWindow", Fault::ShowWindow},
+    {"PresentExtension", Fault::PresentExtension},
+    {"ShmAttach", Fault::ShmAttach},
+    {"PresentPixmap", Fault::PresentPixmap},
 }};
 
 using Plans = std::array<FaultPlan, FaultNames.size()>;

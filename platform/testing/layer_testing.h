@@ -28,8 +28,9 @@ void ClearFaults();
 // (fault_environment.cpp). The text is a comma-separated list of
 //   Name[:skip[:times]]
 // with Name one of Direct3DCreate9, CreateDevice, CreateVertexBuffer, VertexBufferLock, Present,
-// CreateWindowExW, WaylandBuffers; skip (a count of at least 0) defaults to 0 and times (a count, or -1 for every call
-// from then on) to -1. Example: "Present:100:50" makes presentations 100 to 149 fail.
+// CreateWindowExW, WaylandBuffers, ShowWindow, PresentExtension, ShmAttach, PresentPixmap; skip (a count of at
+// least 0) defaults to 0 and times (a count, or -1 for every call from then on) to -1. Example: "Present:100:50"
+// makes presentations 100 to 149 fail.
 // A malformed text injects nothing and returns false; a good one replaces the plans of the faults it names.
 bool InjectFaultsFrom(const char* plans);
 

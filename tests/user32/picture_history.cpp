@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/d3d9.h"
@@ -44,7 +45,7 @@ struct Drawer {
 
 class History {
  public:
-  explicit History(std::uint64_t seed) : random_(seed) {}
+  History(std::uint64_t seed, PresentCheck check) : random_(seed), check_(std::move(check)) {}
   ~History() {
     real_.Release();
     naive_.Release();
@@ -283,7 +284,10 @@ class History {
         }
       }
     }
-    if (wrong == 0) return true;
+    if (wrong == 0) {
+      const std::string failure = check_ ? check_(window_) : std::string();
+      return failure.empty() || Fail(failure);
+    }
     std::ostringstream why;
     why << wrong << " of " << shownWidth * shownHeight << " pixels of the " << shownWidth << "x" << shownHeight
         << " window are wrong; the first: " << first.str();
@@ -350,6 +354,7 @@ class History {
   }
 
   std::mt19937_64 random_;
+  PresentCheck check_;
   std::ostringstream log_;
   std::string failure_;
   HWND window_ = nullptr;
@@ -363,8 +368,8 @@ class History {
 
 }  // namespace
 
-std::string Run(std::uint64_t seed, int steps) {
-  History history(seed);
+std::string Run(std::uint64_t seed, int steps, const PresentCheck& check) {
+  History history(seed, check);
   return history.Run(steps);
 }
 

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/win_types.h"
 
 namespace picture_history {
 
+// What a caller checks of the window after each present that was compared: empty when it holds, else why.
+using PresentCheck = std::function<std::string(HWND window)>;
+
 // Runs the history that `seed` makes, `steps` steps long, on a fresh pair of windows. Empty when every
-// picture agreed; otherwise the steps up to the first disagreement and what differed.
-std::string Run(std::uint64_t seed, int steps);
+// picture agreed (and `check`, when given, held); otherwise the steps up to the first disagreement and
+// what differed.
+std::string Run(std::uint64_t seed, int steps, const PresentCheck& check = {});
 
 }  // namespace picture_history

@@ -142,6 +142,7 @@ void WatchFrameEvents() { SDL_AddEventWatch(OnFrameEvent, nullptr); }
 void Repaint(WindowRecord* window) {
   if (!Showing(window)) return;
   if (UsesWaylandBuffers(window) && ShowOnWaylandBuffers(window, nullptr, false) != WaylandShow::Failed) return;
+  if (RepresentOnX11(window)) return;
   if (DrawClientArea(window) != nullptr) SDL_UpdateWindowSurface(window->sdlWindow);
 }
 
@@ -156,12 +157,20 @@ bool ShowFrame(HWND hwnd, const window_bridge::Frame& frame, bool waitForRetrace
   // A window that another client destroyed takes no more frames; its end is on its way through the queue.
   if (window == nullptr || window->sdlWindow == nullptr || window->goneFromDisplay) return false;
   // Under Wayland our own buffers take the frame, at the compositor's pace; if they fail, SDL's surface
-  // takes this frame and the next.
+  // takes this frame and the next. On X11, Present keeps the display's own pace; a window not on the
+  // screen has none and keeps the timer's.
   if (Showing(window) && UsesWaylandBuffers(window)) {
     const WaylandShow shown = ShowOnWaylandBuffers(window, &frame, waitForRetrace);
     if (shown != WaylandShow::Failed) return shown == WaylandShow::Shown;
-  } else if (waitForRetrace) {
-    WaitForRetraceTime(window);
+  } else {
+    if (Showing(window)) {
+      switch (PresentOnX11(window, frame, waitForRetrace)) {
+        case X11Shown::Shown: return !window->goneFromDisplay;
+        case X11Shown::Refused: return false;
+        case X11Shown::NotThisWay: break;
+      }
+    }
+    if (waitForRetrace) WaitForRetraceTime(window);
   }
   // Nothing on the screen to update: what the window showed last stays for when it comes back.
   if (!Showing(window)) return true;
@@ -184,6 +193,8 @@ bool CanShowFrames(HWND hwnd, std::string* cause) {
   // SDL's offscreen and dummy drivers always can; their surface is left unmade until a frame needs it (a
   // capture never shows one, and its picture may be large).
   if (!DisplayIsWindowSystem() || UsesWaylandBuffers(window)) return true;
+  // Frames through Present need no surface (one made now would be kept at this size).
+  if (window->presenter != nullptr) return true;
   // SDL makes the surface the first time it is asked for, and fails for good where the display's format
   // or its way of showing surfaces is one it has not got: asking now tells that apart from a lost frame.
   if (SDL_GetWindowSurface(window->sdlWindow) == nullptr) {
@@ -201,6 +212,11 @@ bool ReadClientPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width,
   WindowRecord* window = LookUpWindow(hwnd);
   if (window == nullptr || pixels == nullptr || width == nullptr || height == nullptr || !Showing(window)) return false;
   if (UsesWaylandBuffers(window)) return ReadWaylandBuffer(window, pixels, width, height);
+  switch (ReadBackOnX11(window, pixels, width, height)) {
+    case X11Shown::Shown: return true;
+    case X11Shown::Refused: return false;
+    case X11Shown::NotThisWay: break;
+  }
   SDL_Surface* surface = DrawClientArea(window);
   if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return false;
   std::vector<std::uint32_t> read(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));

@@ -119,6 +119,7 @@ void ReadFrameExtents(WindowRecord* window) {
 
 void ReleaseDisplayResources(WindowRecord* window) {
   // The window's surface goes with it.
+  ReleaseX11Presenter(window);
   if (window->sdlWindow != nullptr) {
     EndWaylandBuffers(window);
     if (window->goneFromDisplay) BeforeReleasingGoneWindow(window);

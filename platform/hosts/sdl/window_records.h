@@ -11,6 +11,7 @@
 
 #include "platform/hosts/common/shown_frame.h"
 #include "platform/hosts/sdl/wayland_buffers.h"
+#include "platform/hosts/sdl/x11_present.h"
 #include "platform/user32/layer_calls.h"
 #include "platform/user32/user32.h"
 #include "platform/user32/utf8_text.h"
@@ -35,6 +36,9 @@ struct WindowRecord : window_host::CommonRecord {
   // whether the window has been refused them (it keeps SDL's surface then).
   WaylandBuffersOf wayland;
   bool waylandRefused = false;
+  // On X11 with Present, what shows frames instead of the surface (x11_present.h); made on the first frame.
+  X11PresenterHandle presenter;
+  bool presenterTried = false;
 
   // The window's id on the display system (X11), and whether that window is gone: another client destroyed
   // it. A gone window is destroyed as DestroyWindow does, on the next look at the queue.
