@@ -45,6 +45,10 @@ platform/user32/message_queue.cpp @@ for (auto it = Posted.begin(); it != Posted
 platform/user32/message_queue.cpp @@ const bool remove = (wRemoveMsg & PM_REMOVE) != 0; @@ const bool remove = true; @@ user32_tests window_agreement_tests @@ ^(MessageOrder|WindowAgreement|Cases/MessageSequence)\.
 platform/user32/message_queue.cpp @@ return m.hwnd == hwnd; @@ return m.hwnd == hwnd && m.message == WM_NULL; @@ user32_tests window_agreement_tests @@ ^(MessageOrder|WindowAgreement|Cases/MessageSequence)\.
 platform/layer_pointers.h @@ constexpr std::uintptr_t LowestPointer = 0x10000; @@ constexpr std::uintptr_t LowestPointer = 0x1000; @@ user32_tests d3d9_tests d3dx9_tests @@ ^(Calls/LowPointers|LowPointers/ValidationTest|Calls/LowMatrixPointers)\.
+platform/hosts/sdl/x11_pixmaps.cpp @@ pixmap.missed.insert(pixmap.missed.end(), areas.begin(), areas.end()); @@ pixmap.missed.assign(areas.begin(), areas.end()); @@ x11_presentation_tests @@ ^x11\.presentation\.(shared-memory|no-shared-memory)$
+platform/hosts/sdl/x11_present.cpp @@ if ((waitForRetrace && !first && !WaitUntil([&] { return outstanding_ == 0; }, deadline)) || @@ if ( @@ x11_presentation_tests @@ ^x11\.presentation\.(shared-memory|clock-at-50-hz)$
+platform/hosts/sdl/wayland_buffers.cpp @@ for (const auto& buffer : b->buffers) buffer->lack.Add(whole, b->changed); @@ for (const auto& buffer : b->buffers) buffer->lack.Clear(); @@ brevandil brevandil_with_faults e2e_window_probe brevandil-capture brevandil-bench picture_history_tests @@ ^e2e\.displays\.wayland-picture-history$
+platform/hosts/sdl/display_wayland.cpp @@ if (SdlConnection == nullptr) ConnectionWatchdog.Start(wl_display_get_fd(info.info.wl.display)); @@  @@ brevandil brevandil_with_faults e2e_window_probe brevandil-capture brevandil-bench picture_history_tests @@ ^e2e\.displays\.wayland-compositor-ends-while-shown$
 TABLE
 }
 
