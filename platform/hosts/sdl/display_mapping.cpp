@@ -35,7 +35,7 @@ bool MapOnDisplay(SDL_Window* window) {
   const Uint32 deadline = SDL_GetTicks() + MapWaitMs;
   while (!SDL_TICKS_PASSED(SDL_GetTicks(), deadline)) {
     if (XGetWindowAttributes(display, xwindow, &attributes) == 0 || attributes.map_state != IsUnmapped) return true;
-    SDL_Delay(2);
+    AwaitDisplayInput(window, 2);
   }
   return false;
 #else

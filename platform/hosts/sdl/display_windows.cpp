@@ -70,7 +70,7 @@ void AwaitWindowEvent(const WindowRecord* window, Uint8 event) {
     for (int i = 0; i < count; ++i) {
       if (queued[i].window.windowID == window->sdlId && queued[i].window.event == event) return;
     }
-    SDL_Delay(2);
+    AwaitDisplayInput(window->sdlWindow, 2);
   }
 }
 
@@ -163,9 +163,9 @@ std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request) {
   const bool defaultSize = request.width == CW_USEDEFAULT;
   const int outerWidth = defaultSize ? DefaultOuterWidth : std::max(0, request.width);
   const int outerHeight = defaultSize ? DefaultOuterHeight : std::max(0, request.height);
-  const FrameExtents frame = IsBorderless(request.style) ? FrameExtents() : LastCaptionFrame;
-  const int clientWidth = std::max(1, outerWidth - frame.left - frame.right);
-  const int clientHeight = std::max(1, outerHeight - frame.top - frame.bottom);
+  FrameExtents frame = IsBorderless(request.style) ? FrameExtents() : LastCaptionFrame;
+  int clientWidth = std::max(1, outerWidth - frame.left - frame.right);
+  int clientHeight = std::max(1, outerHeight - frame.top - frame.bottom);
   // Before the window is mapped, window managers put its frame, not its client area, where it was asked to be.
   const int sdlX = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.x;
   const int sdlY = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : request.y;
@@ -179,6 +179,20 @@ std::unique_ptr<CommonRecord> OpenWindow(const WindowRequest& request) {
     return nullptr;
   }
   if (visual == VisualCheck::Remade) {
+    sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
+  }
+  // Where the window manager tells beforehand the frame it will draw, a window made with the wrong guess is
+  // made again at its final size while it is still unmapped, which takes no wait. Resized once mapped, it
+  // would wait for the window manager to carry the resize out (SDL waits for its confirmation), and so
+  // would the first frame; resized unmapped through SDL, it still waits when the window manager takes
+  // its time with the request.
+  FrameExtents told;
+  if (sdlWindow != nullptr && !IsBorderless(request.style) && AskFrameExtents(sdlWindow, WindowManagerWaitMs, &told) &&
+      (told.left != frame.left || told.top != frame.top || told.right != frame.right || told.bottom != frame.bottom)) {
+    frame = told;
+    clientWidth = std::max(1, outerWidth - frame.left - frame.right);
+    clientHeight = std::max(1, outerHeight - frame.top - frame.bottom);
+    SDL_DestroyWindow(sdlWindow);
     sdlWindow = SDL_CreateWindow("", sdlX, sdlY, clientWidth, clientHeight, SdlFlagsFor(request.style));
   }
   if (sdlWindow == nullptr) {

@@ -138,6 +138,13 @@ void ReadFrameExtents(WindowRecord* window);
 void AwaitWindowEvent(const WindowRecord* window, Uint8 event);
 // Once the window manager has framed a newly shown window, makes its outer rectangle the one asked for.
 void FitToRequestedOuter(WindowRecord* window);
+// The frame that the window manager will draw around the window, asked for before the window is first
+// mapped and awaited at most that long; false where the display has no such request (no X11, or a window
+// manager that does not list it), or when no answer came.
+bool AskFrameExtents(SDL_Window* window, Uint32 milliseconds, FrameExtents* frame);
+// Waits at most that long for news from the display: under X11, for the server to send anything on the
+// window's connection; elsewhere the time just passes.
+void AwaitDisplayInput(SDL_Window* window, Uint32 milliseconds);
 
 // Painting: the last frame, or the class background before the first frame.
 // The class background when it is a system colour (the brush is its index + 1); false when it is not one.
