@@ -253,7 +253,8 @@ def wayland_compositor_ends(options):
 def wayland_frame_pace(options):
     """Under weston, beside weston's own shared-memory client: the program sends a frame only once the frame
     callback of the one before is answered, and so shows as many frames a second as that client, one a repaint
-    of the compositor (within 2 %)."""
+    of the compositor (within 2 %). Its steady frames have the compositor repaint only what changed: no commit
+    of any of its surfaces (SDL's and the decoration's too) marks the whole window damaged."""
     with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
         weston_session.output_window()
         environment = weston.environment(DISPLAY=None)
@@ -270,6 +271,9 @@ def wayland_frame_pace(options):
         x.check(not early, f"{len(early)} of {len(frames)} frames went out with the frame callback before still "
                            f"outstanding")
         x.check(len(frames) <= len(answered) + 1, f"{len(frames)} frames for {len(answered)} frame callbacks answered")
+        whole = shown.whole_window_damage(PACE_SETTLING_S)
+        x.check(not whole, f"{len(whole)} of {len(frames)} steady frames' commits damaged the whole window, the "
+                           f"first on wl_surface@{whole[0][1] if whole else ''}")
         rate = shown.rate(PACE_SETTLING_S)
         reference_rate = reference.rate(PACE_SETTLING_S)
         print(f"{rate:.2f} frames a second, weston-simple-shm {reference_rate:.2f}")

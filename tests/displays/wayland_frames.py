@@ -1,6 +1,7 @@
 """What a Wayland client sent its compositor, read from libwayland's own log of it (WAYLAND_DEBUG=client on
-the client's stderr): the frames it committed, and those that went out with the frame callback of the one
-before still outstanding, sooner than a tenth of a second after it (the longest the program waits for one).
+the client's stderr): the frames it committed, those that went out with the frame callback of the one
+before still outstanding, sooner than a tenth of a second after it (the longest the program waits for one),
+and the damage each commit of any of its surfaces carried.
 
 A frame is a commit with a buffer attached, on the surface that has the most of them (the window's, not its
 decorations'); its frame callback is one asked for between the attach and the commit. What a toolkit asks
@@ -40,10 +41,27 @@ class Frames:
         self.times = []           # when each frame was committed, in the log's seconds
         self.early = []           # the times of frames committed while the callback before was outstanding
         self.answered = []        # when each frame callback of a frame was answered
+        self.damaged = []         # (time, surface, [(x, y, width, height), ...]) for each commit of any surface
+        self.frame_size = None    # the size of the buffers of the frames, in buffer pixels
         outstanding = set()       # ids of the frame callbacks of frames, not yet answered
         attached = False
         callback = None
+        sizes = {}                # buffer id: (width, height)
+        pending = {}              # surface id: the damage asked for since its last commit
         for seconds, request, interface, object_id, message, arguments in messages:
+            if request and interface == "wl_shm_pool" and message == "create_buffer":
+                made = re.match(r"new id wl_buffer@(\d+), -?\d+, (\d+), (\d+),", arguments)
+                if made:
+                    sizes[made.group(1)] = (int(made.group(2)), int(made.group(3)))
+            if request and interface == "wl_surface" and message in ("damage", "damage_buffer"):
+                pending.setdefault(object_id, []).append(tuple(int(v) for v in arguments.split(",")))
+            elif request and interface == "wl_surface" and message == "commit":
+                self.damaged.append((seconds, object_id, pending.pop(object_id, [])))
+            if request and interface == "wl_surface" and object_id == surface and message == "attach" and \
+                    not arguments.startswith("nil"):
+                attached_buffer = re.search(r"wl_buffer@(\d+)", arguments)
+                if attached_buffer and attached_buffer.group(1) in sizes:
+                    self.frame_size = sizes[attached_buffer.group(1)]
             if request and interface == "wl_surface" and object_id == surface:
                 if message == "attach":
                     attached, callback = not arguments.startswith("nil"), None
@@ -68,6 +86,15 @@ class Frames:
         within = [t for t in self.times if t >= self.times[0] + after]
         x.check(len(within) >= 2, f"{len(within)} frames after the first {after} s")
         return (len(within) - 1) / (within[-1] - within[0])
+
+    def whole_window_damage(self, seconds):
+        """From `seconds` past the first frame: the commits, on any surface, whose damage covers the window
+        (a rectangle as large as the frames' buffers each way), as (time, surface)."""
+        x.check(self.times and self.frame_size, "no frame was committed")
+        start = self.times[0] + seconds
+        width, height = self.frame_size
+        return [(t, surface) for t, surface, areas in self.damaged
+                if t >= start and any(w >= width and h >= height for _, _, w, h in areas)]
 
     def after(self, seconds):
         """From `seconds` past the first frame: the frames, those of them committed early, and the frame
