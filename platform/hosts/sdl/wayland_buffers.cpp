@@ -116,7 +116,8 @@ struct WaylandBuffers {
   std::unique_ptr<Buffer> parentBuffer;
   std::vector<std::unique_ptr<Buffer>> parentRetired;
   int parentScale = 0;
-  bool parentStale = true;  // SDL's surface wants a commit of its picture: new size, or mapped again
+  bool parentStale = true;    // SDL's surface wants a commit of its picture: new size, or mapped again
+  bool parentCommit = false;  // SDL's surface wants a commit, of what it holds
   wl_callback* frameDone = nullptr;  // the outstanding frame callback
   std::vector<std::uint32_t> picture;
   int width = 0;
@@ -435,7 +436,10 @@ bool Send(WaylandBuffers* b, int scale) {
   if (withParent) {
     if (!SendParent(b, scale)) return false;
     wl_subsurface_set_desync(b->subsurface);
+  } else if (b->parentCommit) {
+    wl_surface_commit(b->parent);
   }
+  b->parentCommit = false;
   if (wl_display_flush(b->display) < 0 && errno != EAGAIN) return false;
   return wl_display_get_error(b->display) == 0;
 }
@@ -553,6 +557,10 @@ bool ReadWaylandBuffer(WindowRecord* window, std::vector<std::uint32_t>* pixels,
   return true;
 }
 
+void CommitWaylandWindow(WindowRecord* window) {
+  if (window->wayland != nullptr) window->wayland->parentCommit = true;
+}
+
 void EndWaylandBuffers(WindowRecord* window) { window->wayland.reset(); }
 
 #else
@@ -564,6 +572,7 @@ void WaylandBuffersEnd::operator()(WaylandBuffers* buffers) const { delete buffe
 bool UsesWaylandBuffers(WindowRecord*) { return false; }
 WaylandShow ShowOnWaylandBuffers(WindowRecord*, const window_bridge::Frame*, bool) { return WaylandShow::Failed; }
 bool ReadWaylandBuffer(WindowRecord*, std::vector<std::uint32_t>*, int*, int*) { return false; }
+void CommitWaylandWindow(WindowRecord*) {}
 void EndWaylandBuffers(WindowRecord*) {}
 
 #endif

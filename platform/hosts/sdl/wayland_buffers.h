@@ -37,6 +37,10 @@ WaylandShow ShowOnWaylandBuffers(WindowRecord* window, const window_bridge::Fram
 // pixels (the class background is given first where no frame was yet at that size); false when none was.
 bool ReadWaylandBuffer(WindowRecord* window, std::vector<std::uint32_t>* pixels, int* width, int* height);
 
+// SDL's surface is committed with the next frame: the window's state changed (focus, maximised, restored),
+// and the decoration that libdecor redraws for it is shown only with a commit of SDL's surface.
+void CommitWaylandWindow(WindowRecord* window);
+
 // Lets go of the window's buffers (before SDL destroys its surface).
 void EndWaylandBuffers(WindowRecord* window);
 
