@@ -1,5 +1,6 @@
 // How frames reach a window under SDL's Wayland driver: through shared-memory buffers of the host's own,
-// attached to SDL's wl_surface and paced by the compositor's frame callbacks. SDL 2.26 has no window
+// attached to a sub-surface of the host's own over SDL's wl_surface and paced by the compositor's frame
+// callbacks. SDL 2.26 has no window
 // framebuffer on Wayland, and its window surface would reach the compositor through a GL texture (drawn
 // by llvmpipe where there is no GPU). SDL keeps the toplevel, its decorations and the events.
 #pragma once
@@ -22,8 +23,8 @@ struct WaylandBuffersEnd {
 using WaylandBuffersOf = std::unique_ptr<WaylandBuffers, WaylandBuffersEnd>;
 
 // Whether the window's frames go through our buffers. The first ask sets them up; where that cannot be
-// (not a Wayland window, no shared memory in XRGB8888, no answer) or once they have failed, the window
-// keeps SDL's own window surface for good, without a word.
+// (not a Wayland window, no shared memory in XRGB8888, no sub-surfaces, no answer) or once they have
+// failed, the window keeps SDL's own window surface for good, without a word.
 bool UsesWaylandBuffers(WindowRecord* window);
 
 // Shows the frame, or before the first frame and after a size change the class background. `paced`:
