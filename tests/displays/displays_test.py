@@ -281,6 +281,36 @@ def wayland_frame_pace(options):
                 f"{rate:.2f} frames a second against weston-simple-shm's {reference_rate:.2f}: not one a repaint")
 
 
+def wayland_decoration_follows_focus(options):
+    """Under weston, the focus going over to another client's window: libdecor redraws the decoration, in
+    synchronised sub-surfaces of SDL's surface, and SDL's surface is committed after that, so that the redrawn
+    decoration shows (our frames, on a desynchronised sub-surface of their own, commit SDL's surface no more)."""
+    with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None)
+        ours = wayland_frames.Client([options.program], environment, folder, "brevandil")
+        peer = None
+        try:
+            x.wait_for("the program's first frames", lambda: len(ours.heard().times) >= 10, timeout=60, interval=0.2)
+            peer = wayland_frames.Client(["weston-simple-shm"], environment, folder, "weston-simple-shm")
+
+            def decoration_shown():
+                x.check(ours.running(), "the program ended on its own")
+                unshown = ours.heard().unshown_after_focus_lost()
+                return unshown is not None and not unshown
+            try:
+                x.wait_for("the decoration redrawn at the focus's leaving to be committed with SDL's surface",
+                           decoration_shown, timeout=30, interval=0.2)
+            except x.Failure as failure:
+                heard = ours.heard()
+                raise x.Failure(f"{failure}: the focus left at {heard.focus_lost}, decoration commits unshown "
+                                f"{heard.unshown_after_focus_lost()}")
+        finally:
+            ours.stop()
+            if peer is not None:
+                peer.stop()
+
+
 def wayland_buffers_fail(options):
     """Our buffers failing under weston, at the first frame and after a hundred: the window goes over to SDL's
     surface without a word, and weston's output shows the right picture, turning, from then on."""
@@ -564,6 +594,7 @@ CASES = {
     "wayland-without-a-compositor": wayland_without_a_compositor,
     "wayland-frame-pace": wayland_frame_pace,
     "wayland-picture-history": wayland_picture_history,
+    "wayland-decoration-follows-focus": wayland_decoration_follows_focus,
     "wayland-buffers-fail": wayland_buffers_fail,
     "wayland-compositor-stops": wayland_compositor_stops,
     "wayland-scale-2": wayland_scale_2,

@@ -46,6 +46,11 @@ class Frames:
         outstanding = set()       # ids of the frame callbacks of frames, not yet answered
         attached = False
         callback = None
+        self.commits = []         # (time, surface) for each commit of any surface
+        self.toplevel = None      # the surface that has the xdg_surface role: SDL's
+        self.synchronised = {}    # the sub-surfaces of the toplevel still synchronised: surface id: sub-surface id
+        self.focus_lost = []      # when the keyboard's focus left the toplevel
+        subsurfaces = {}          # sub-surface id: its surface
         sizes = {}                # buffer id: (width, height)
         pending = {}              # surface id: the damage asked for since its last commit
         for seconds, request, interface, object_id, message, arguments in messages:
@@ -57,6 +62,23 @@ class Frames:
                 pending.setdefault(object_id, []).append(tuple(int(v) for v in arguments.split(",")))
             elif request and interface == "wl_surface" and message == "commit":
                 self.damaged.append((seconds, object_id, pending.pop(object_id, [])))
+                self.commits.append((seconds, object_id))
+            if request and interface == "xdg_wm_base" and message == "get_xdg_surface":
+                self.toplevel = re.search(r"wl_surface@(\d+)", arguments).group(1)
+            elif request and interface == "wl_subcompositor" and message == "get_subsurface":
+                made = re.match(r"new id wl_subsurface@(\d+), wl_surface@(\d+), wl_surface@(\d+)", arguments)
+                if made and made.group(3) == self.toplevel:
+                    subsurfaces[made.group(1)] = made.group(2)
+                    self.synchronised[made.group(2)] = made.group(1)
+            elif request and interface == "wl_subsurface" and message in ("set_desync", "set_sync") and \
+                    object_id in subsurfaces:
+                if message == "set_desync":
+                    self.synchronised.pop(subsurfaces[object_id], None)
+                else:
+                    self.synchronised[subsurfaces[object_id]] = object_id
+            elif not request and interface == "wl_keyboard" and message == "leave" and \
+                    arguments.endswith(f"wl_surface@{self.toplevel}"):
+                self.focus_lost.append(seconds)
             if request and interface == "wl_surface" and object_id == surface and message == "attach" and \
                     not arguments.startswith("nil"):
                 attached_buffer = re.search(r"wl_buffer@(\d+)", arguments)
@@ -96,6 +118,19 @@ class Frames:
         return [(t, surface) for t, surface, areas in self.damaged
                 if t >= start and any(w >= width and h >= height for _, _, w, h in areas)]
 
+    def unshown_after_focus_lost(self):
+        """Whether, since the focus last left the toplevel, a synchronised sub-surface of it (a decoration) was
+        committed, and which of those commits no commit of the toplevel followed (a synchronised sub-surface's
+        commit shows only with its parent's): None before any such commit, else a list of (time, surface)."""
+        if not self.focus_lost:
+            return None
+        since = self.focus_lost[-1]
+        drawn = [(t, surface) for t, surface in self.commits if t >= since and surface in self.synchronised]
+        if not drawn:
+            return None
+        last_toplevel = max((t for t, surface in self.commits if surface == self.toplevel), default=0)
+        return [(t, surface) for t, surface in drawn if t > last_toplevel]
+
     def after(self, seconds):
         """From `seconds` past the first frame: the frames, those of them committed early, and the frame
         callbacks answered."""
@@ -114,6 +149,12 @@ class Client:
 
     def running(self):
         return self.process.poll() is None
+
+    def heard(self):
+        """What the client sent and heard so far."""
+        self.log.flush()
+        with open(self.log_path) as log:
+            return Frames(log.read())
 
     def stop(self):
         """Ends the client (if it still runs) and returns what it sent and heard."""
