@@ -271,8 +271,10 @@ def wayland_frame_pace(options):
         x.check(not early, f"{len(early)} of {len(frames)} frames went out with the frame callback before still "
                            f"outstanding")
         x.check(len(frames) <= len(answered) + 1, f"{len(frames)} frames for {len(answered)} frame callbacks answered")
-        whole = shown.whole_window_damage(PACE_SETTLING_S)
-        x.check(not whole, f"{len(whole)} of {len(frames)} steady frames' commits damaged the whole window, the "
+        steady, whole = shown.whole_window_damage(PACE_SETTLING_S)
+        x.check(len(steady) >= 100, f"only {len(steady)} steady frames, after the focus changed at "
+                                    f"{shown.focus_changed}")
+        x.check(not whole, f"{len(whole)} commits in {len(steady)} steady frames damaged the whole window, the "
                            f"first on wl_surface@{whole[0][1] if whole else ''}")
         rate = shown.rate(PACE_SETTLING_S)
         reference_rate = reference.rate(PACE_SETTLING_S)

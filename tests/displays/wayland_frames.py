@@ -15,6 +15,8 @@ import subprocess
 import x11_session as x
 
 CALLBACK_WAIT_S = 0.1
+# Beyond this after a change of the keyboard's focus, the toplevel's decoration has been redrawn and shown.
+FOCUS_SETTLING_S = 1.0
 LINE = re.compile(r"\[\s*(\d+\.\d+)\]\s+(-> )?\s*(\w+)@(\d+)\.(\w+)\((.*)\)\s*$")
 
 
@@ -50,6 +52,7 @@ class Frames:
         self.toplevel = None      # the surface that has the xdg_surface role: SDL's
         self.synchronised = {}    # the sub-surfaces of the toplevel still synchronised: surface id: sub-surface id
         self.focus_lost = []      # when the keyboard's focus left the toplevel
+        self.focus_changed = []   # when it came to the toplevel or left it
         subsurfaces = {}          # sub-surface id: its surface
         sizes = {}                # buffer id: (width, height)
         pending = {}              # surface id: the damage asked for since its last commit
@@ -76,9 +79,11 @@ class Frames:
                     self.synchronised.pop(subsurfaces[object_id], None)
                 else:
                     self.synchronised[subsurfaces[object_id]] = object_id
-            elif not request and interface == "wl_keyboard" and message == "leave" and \
-                    arguments.endswith(f"wl_surface@{self.toplevel}"):
-                self.focus_lost.append(seconds)
+            elif not request and interface == "wl_keyboard" and message in ("enter", "leave") and \
+                    re.search(rf"wl_surface@{self.toplevel}\b", arguments):
+                self.focus_changed.append(seconds)
+                if message == "leave":
+                    self.focus_lost.append(seconds)
             if request and interface == "wl_surface" and object_id == surface and message == "attach" and \
                     not arguments.startswith("nil"):
                 attached_buffer = re.search(r"wl_buffer@(\d+)", arguments)
@@ -110,13 +115,15 @@ class Frames:
         return (len(within) - 1) / (within[-1] - within[0])
 
     def whole_window_damage(self, seconds):
-        """From `seconds` past the first frame: the commits, on any surface, whose damage covers the window
-        (a rectangle as large as the frames' buffers each way), as (time, surface)."""
+        """From `seconds` past the first frame and the last change of focus (which has the decoration redrawn
+        and SDL's surface committed): the frames, and the commits on any surface whose damage covers the
+        window (a rectangle as large as the frames' buffers each way), as (time, surface)."""
         x.check(self.times and self.frame_size, "no frame was committed")
-        start = self.times[0] + seconds
+        start = max([self.times[0]] + [t + FOCUS_SETTLING_S for t in self.focus_changed[-1:]]) + seconds
         width, height = self.frame_size
-        return [(t, surface) for t, surface, areas in self.damaged
-                if t >= start and any(w >= width and h >= height for _, _, w, h in areas)]
+        return [t for t in self.times if t >= start], [
+            (t, surface) for t, surface, areas in self.damaged
+            if t >= start and any(w >= width and h >= height for _, _, w, h in areas)]
 
     def unshown_after_focus_lost(self):
         """Whether, since the focus last left the toplevel, a synchronised sub-surface of it (a decoration) was
