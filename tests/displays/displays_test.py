@@ -252,8 +252,10 @@ def wayland_compositor_ends(options):
 
 def wayland_frame_pace(options):
     """Under weston, beside weston's own shared-memory client: the program sends a frame only once the frame
-    callback of the one before is answered, one a repaint of the compositor. The two rates are printed: how
-    close they come is the bench's goal, as a busy machine moves them apart."""
+    callback of the one before is answered, one a repaint of the compositor, and its steady frames have the
+    compositor repaint only what changed: no commit of any of its surfaces (SDL's and the decoration's too)
+    marks the whole window damaged. The two rates are printed: how close they come is the bench's goal, as a
+    busy machine moves them apart."""
     with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
         weston_session.output_window()
         environment = weston.environment(DISPLAY=None)
@@ -270,9 +272,44 @@ def wayland_frame_pace(options):
         x.check(not early, f"{len(early)} of {len(frames)} frames went out with the frame callback before still "
                            f"outstanding")
         x.check(len(frames) <= len(answered) + 1, f"{len(frames)} frames for {len(answered)} frame callbacks answered")
+        steady, whole = shown.whole_window_damage(PACE_SETTLING_S)
+        x.check(len(steady) >= 100, f"only {len(steady)} steady frames, after the focus changed at "
+                                    f"{shown.focus_changed}")
+        x.check(not whole, f"{len(whole)} commits in {len(steady)} steady frames damaged the whole window, the "
+                           f"first on wl_surface@{whole[0][1] if whole else ''}")
         rate = shown.rate(PACE_SETTLING_S)
         reference_rate = reference.rate(PACE_SETTLING_S)
         print(f"{rate:.2f} frames a second, weston-simple-shm {reference_rate:.2f}")
+
+
+def wayland_decoration_follows_focus(options):
+    """Under weston, the focus going over to another client's window: libdecor redraws the decoration, in
+    synchronised sub-surfaces of SDL's surface, and SDL's surface is committed after that, so that the redrawn
+    decoration shows (our frames, on a desynchronised sub-surface of their own, commit SDL's surface no more)."""
+    with weston_session.Weston("x11") as weston, tempfile.TemporaryDirectory(prefix="brevandil-frames-") as folder:
+        weston_session.output_window()
+        environment = weston.environment(DISPLAY=None)
+        ours = wayland_frames.Client([options.program], environment, folder, "brevandil")
+        peer = None
+        try:
+            x.wait_for("the program's first frames", lambda: len(ours.heard().times) >= 10, timeout=60, interval=0.2)
+            peer = wayland_frames.Client(["weston-simple-shm"], environment, folder, "weston-simple-shm")
+
+            def decoration_shown():
+                x.check(ours.running(), "the program ended on its own")
+                unshown = ours.heard().unshown_after_focus_lost()
+                return unshown is not None and not unshown
+            try:
+                x.wait_for("the decoration redrawn at the focus's leaving to be committed with SDL's surface",
+                           decoration_shown, timeout=30, interval=0.2)
+            except x.Failure as failure:
+                heard = ours.heard()
+                raise x.Failure(f"{failure}: the focus left at {heard.focus_lost}, decoration commits unshown "
+                                f"{heard.unshown_after_focus_lost()}")
+        finally:
+            ours.stop()
+            if peer is not None:
+                peer.stop()
 
 
 def wayland_buffers_fail(options):
@@ -558,6 +595,7 @@ CASES = {
     "wayland-without-a-compositor": wayland_without_a_compositor,
     "wayland-frame-pace": wayland_frame_pace,
     "wayland-picture-history": wayland_picture_history,
+    "wayland-decoration-follows-focus": wayland_decoration_follows_focus,
     "wayland-buffers-fail": wayland_buffers_fail,
     "wayland-compositor-stops": wayland_compositor_stops,
     "wayland-scale-2": wayland_scale_2,

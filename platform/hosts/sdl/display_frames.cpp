@@ -128,6 +128,11 @@ int OnFrameEvent(void*, SDL_Event* event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
       window->shown.NextWhole();
+      CommitWaylandWindow(window);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      CommitWaylandWindow(window);
       break;
     default:
       break;

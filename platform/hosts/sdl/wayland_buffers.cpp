@@ -4,6 +4,13 @@
 // the last one sent: each buffer keeps the rectangles it lacks, and gets those from the picture before it
 // goes out. The compositor is told, as damage, what changed since the picture it was given last.
 //
+// The frames go to a surface of our own, a desynchronised sub-surface of SDL's at its top left corner that
+// covers it, opaque and taking no input (pointer events go through to SDL's surface). SDL 2.26 keeps a
+// frame callback of its own on its surface, and at each marks the whole surface damaged for the next
+// commit: frames committed on SDL's surface would have the compositor repaint the whole window every
+// other frame. SDL's surface is committed only when it needs a picture of a new size or was mapped again,
+// along with ours (set synchronised for that commit), so that SDL's damage rides only on those.
+//
 // Our proxies live on an event queue of our own, so that SDL's dispatch never runs our handlers and ours
 // never runs SDL's; every wait on it is bounded, for the compositor sends a hidden or minimised surface no
 // frame callbacks at all.
@@ -91,10 +98,13 @@ struct Buffer {
 
 struct WaylandBuffers {
   wl_display* display = nullptr;
-  wl_surface* surface = nullptr;  // SDL's
+  wl_surface* parent = nullptr;  // SDL's
   wl_event_queue* queue = nullptr;
-  wl_surface* surfaceOnOurQueue = nullptr;  // a wrapper of SDL's surface, whose frame callbacks come to us
   wl_shm* shm = nullptr;
+  wl_compositor* compositor = nullptr;
+  wl_subcompositor* subcompositor = nullptr;
+  wl_surface* surface = nullptr;  // ours, which the frames go to
+  wl_subsurface* subsurface = nullptr;
   bool xrgb8888 = false;
   // While setting up: the registry, and the sync asked for and whether it was answered.
   wl_registry* registry = nullptr;
@@ -102,12 +112,18 @@ struct WaylandBuffers {
   bool synced = false;
   std::vector<std::unique_ptr<Buffer>> buffers;
   Buffer* sent = nullptr;            // the buffer the compositor was given last
+  // The picture SDL's surface was given last, under ours, and those it was given before, kept until released.
+  std::unique_ptr<Buffer> parentBuffer;
+  std::vector<std::unique_ptr<Buffer>> parentRetired;
+  int parentScale = 0;
+  bool parentStale = true;    // SDL's surface wants a commit of its picture: new size, or mapped again
+  bool parentCommit = false;  // SDL's surface wants a commit, of what it holds
   wl_callback* frameDone = nullptr;  // the outstanding frame callback
   std::vector<std::uint32_t> picture;
   int width = 0;
   int height = 0;
   int scale = 0;  // the buffer scale the surface was given last (0: none)
-  Lack compositor;
+  Lack lack;        // what the compositor lacks of the picture
   std::vector<Area> changed;
 
   // Every proxy on our queue goes before the queue, so that nothing the compositor still sends them finds it.
@@ -115,9 +131,14 @@ struct WaylandBuffers {
     if (frameDone != nullptr) wl_callback_destroy(frameDone);
     if (sync != nullptr) wl_callback_destroy(sync);
     if (registry != nullptr) wl_registry_destroy(registry);
+    if (subsurface != nullptr) wl_subsurface_destroy(subsurface);
+    if (surface != nullptr) wl_surface_destroy(surface);
     buffers.clear();
+    parentBuffer.reset();
+    parentRetired.clear();
+    if (subcompositor != nullptr) wl_subcompositor_destroy(subcompositor);
+    if (compositor != nullptr) wl_compositor_destroy(compositor);
     if (shm != nullptr) wl_shm_destroy(shm);
-    if (surfaceOnOurQueue != nullptr) wl_proxy_wrapper_destroy(surfaceOnOurQueue);
     if (queue != nullptr) wl_event_queue_destroy(queue);
     if (display != nullptr) wl_display_flush(display);
   }
@@ -136,11 +157,19 @@ void OnFormat(void* data, wl_shm*, uint32_t format) {
 }
 const wl_shm_listener ShmListener = {OnFormat};
 
-void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   auto* buffers = static_cast<WaylandBuffers*>(data);
-  if (std::strcmp(interface, "wl_shm") != 0 || buffers->shm != nullptr) return;
-  buffers->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  if (buffers->shm != nullptr) wl_shm_add_listener(buffers->shm, &ShmListener, buffers);
+  if (std::strcmp(interface, "wl_shm") == 0 && buffers->shm == nullptr) {
+    buffers->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    if (buffers->shm != nullptr) wl_shm_add_listener(buffers->shm, &ShmListener, buffers);
+  } else if (std::strcmp(interface, "wl_compositor") == 0 && buffers->compositor == nullptr) {
+    // Version 4 has damage in buffer pixels.
+    buffers->compositor = static_cast<wl_compositor*>(
+        wl_registry_bind(registry, name, &wl_compositor_interface, std::min<uint32_t>(version, 4)));
+  } else if (std::strcmp(interface, "wl_subcompositor") == 0 && buffers->subcompositor == nullptr) {
+    buffers->subcompositor =
+        static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+  }
 }
 void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemoved};
@@ -205,8 +234,8 @@ bool AskForSync(WaylandBuffers* b) {
   return true;
 }
 
-// Our queue, wl_shm on it, and a wrapper of SDL's surface on it; null where any of it is missing or the
-// compositor does not answer.
+// Our queue, wl_shm on it, and our surface on it as a sub-surface of SDL's; null where any of it is missing
+// or the compositor does not answer.
 std::unique_ptr<WaylandBuffers> SetUp(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -216,7 +245,7 @@ std::unique_ptr<WaylandBuffers> SetUp(SDL_Window* window) {
   }
   auto b = std::make_unique<WaylandBuffers>();
   b->display = info.info.wl.display;
-  b->surface = info.info.wl.surface;
+  b->parent = info.info.wl.surface;
   if (wl_display_get_error(b->display) != 0) return nullptr;
   b->queue = wl_display_create_queue(b->display);
   if (b->queue == nullptr) return nullptr;
@@ -230,14 +259,22 @@ std::unique_ptr<WaylandBuffers> SetUp(SDL_Window* window) {
   // The globals come before the first sync's answer, wl_shm's formats before the second's.
   const auto synced = [&] { return b->synced; };
   if (!AskForSync(b.get()) || DispatchUntil(b.get(), synced, AnswerWaitMs) != Waited::Done || b->shm == nullptr ||
-      !AskForSync(b.get()) || DispatchUntil(b.get(), synced, AnswerWaitMs) != Waited::Done || !b->xrgb8888) {
+      !AskForSync(b.get()) || DispatchUntil(b.get(), synced, AnswerWaitMs) != Waited::Done || !b->xrgb8888 ||
+      b->compositor == nullptr || b->subcompositor == nullptr) {
     return nullptr;
   }
   wl_registry_destroy(b->registry);
   b->registry = nullptr;
-  b->surfaceOnOurQueue = static_cast<wl_surface*>(wl_proxy_create_wrapper(b->surface));
-  if (b->surfaceOnOurQueue == nullptr) return nullptr;
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(b->surfaceOnOurQueue), b->queue);
+  b->surface = wl_compositor_create_surface(b->compositor);
+  if (b->surface == nullptr) return nullptr;
+  b->subsurface = wl_subcompositor_get_subsurface(b->subcompositor, b->surface, b->parent);
+  if (b->subsurface == nullptr) return nullptr;
+  // Our frames go out when they are ready, not with SDL's commits; the pointer is SDL's surface's.
+  wl_subsurface_set_desync(b->subsurface);
+  wl_region* none = wl_compositor_create_region(b->compositor);
+  if (none == nullptr) return nullptr;
+  wl_surface_set_input_region(b->surface, none);
+  wl_region_destroy(none);
   return b;
 }
 
@@ -319,44 +356,90 @@ void BringUpToDate(WaylandBuffers* b, Buffer* buffer) {
   buffer->lack.Clear();
 }
 
+// Marks the area of the surface damaged, in buffer pixels where the surface has a way to say so.
+void Damage(wl_surface* surface, const Area& area, int scale) {
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(surface, area.x, area.y, area.width, area.height);
+  } else {
+    // Surface coordinates, rounded out to whole surface pixels.
+    const int s = std::max(1, scale);
+    wl_surface_damage(surface, area.x / s, area.y / s, (area.x + area.width + s - 1) / s - area.x / s,
+                      (area.y + area.height + s - 1) / s - area.y / s);
+  }
+}
+
+// Gives SDL's surface the picture, at its size and scale, to lie under ours; commits it, which applies our
+// surface's commit before (cached while our surface was synchronised). False when the memory failed.
+bool SendParent(WaylandBuffers* b, int scale) {
+  // A buffer of its own each time (it is seldom): the compositor keeps reading the one before until it
+  // releases it.
+  std::unique_ptr<Buffer> made = MakeBuffer(b, b->width, b->height);
+  if (made == nullptr) return false;
+  std::erase_if(b->parentRetired, [](const std::unique_ptr<Buffer>& buffer) { return !buffer->busy; });
+  if (b->parentBuffer != nullptr) b->parentRetired.push_back(std::move(b->parentBuffer));
+  b->parentBuffer = std::move(made);
+  BringUpToDate(b, b->parentBuffer.get());
+  if (scale != b->parentScale &&
+      wl_proxy_get_version(reinterpret_cast<wl_proxy*>(b->parent)) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(b->parent, scale);
+    b->parentScale = scale;
+  }
+  wl_surface_attach(b->parent, b->parentBuffer->buffer, 0, 0);
+  Damage(b->parent, Area{0, 0, b->width, b->height}, scale);
+  wl_surface_commit(b->parent);
+  b->parentBuffer->busy = true;
+  b->parentStale = false;
+  return true;
+}
+
 // Gives the compositor the picture: a buffer brought up to date, the damage since the picture it was given
-// last, and a frame callback when none is outstanding. False when the connection or the memory failed; a
-// picture that finds no free buffer waits for the next frame.
+// last, and a frame callback when none is outstanding; SDL's surface too, when it wants the picture, in one
+// step with ours. False when the connection or the memory failed; a picture that finds no free buffer waits
+// for the next frame.
 bool Send(WaylandBuffers* b, int scale) {
   if (layer_faults::Strikes(layer_faults::Fault::WaylandBuffers) != nullptr) return false;
   bool failed = false;
   Buffer* buffer = FreeBuffer(b, &failed);
   if (buffer == nullptr) return !failed;
   BringUpToDate(b, buffer);
-  const uint32_t version = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(b->surface));
-  if (scale != b->scale && version >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-    wl_surface_set_buffer_scale(b->surface, scale);
+  if (scale != b->scale) {
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(b->surface)) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+      wl_surface_set_buffer_scale(b->surface, scale);
+    }
     b->scale = scale;
+    b->parentStale = true;
+  }
+  const bool withParent = b->parentStale;
+  if (withParent) {
+    // Opaque, so that the compositor need not draw what lies under it: SDL's surface.
+    wl_region* opaque = wl_compositor_create_region(b->compositor);
+    if (opaque == nullptr) return false;
+    wl_region_add(opaque, 0, 0, b->width / scale, b->height / scale);
+    wl_surface_set_opaque_region(b->surface, opaque);
+    wl_region_destroy(opaque);
+    wl_subsurface_set_sync(b->subsurface);
   }
   wl_surface_attach(b->surface, buffer->buffer, 0, 0);
-  const auto damage = [&](const Area& area) {
-    if (version >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-      wl_surface_damage_buffer(b->surface, area.x, area.y, area.width, area.height);
-    } else {
-      // Surface coordinates, rounded out to whole surface pixels.
-      const int s = std::max(1, b->scale);
-      wl_surface_damage(b->surface, area.x / s, area.y / s, (area.x + area.width + s - 1) / s - area.x / s,
-                        (area.y + area.height + s - 1) / s - area.y / s);
-    }
-  };
-  if (b->compositor.all) {
-    damage(Area{0, 0, b->width, b->height});
+  if (b->lack.all) {
+    Damage(b->surface, Area{0, 0, b->width, b->height}, scale);
   } else {
-    for (const Area& area : b->compositor.areas) damage(area);
+    for (const Area& area : b->lack.areas) Damage(b->surface, area, scale);
   }
   if (b->frameDone == nullptr) {
-    b->frameDone = wl_surface_frame(b->surfaceOnOurQueue);
+    b->frameDone = wl_surface_frame(b->surface);
     if (b->frameDone != nullptr) wl_callback_add_listener(b->frameDone, &FrameListener, b);
   }
   wl_surface_commit(b->surface);
   buffer->busy = true;
   b->sent = buffer;
-  b->compositor.Clear();
+  b->lack.Clear();
+  if (withParent) {
+    if (!SendParent(b, scale)) return false;
+    wl_subsurface_set_desync(b->subsurface);
+  } else if (b->parentCommit) {
+    wl_surface_commit(b->parent);
+  }
+  b->parentCommit = false;
   if (wl_display_flush(b->display) < 0 && errno != EAGAIN) return false;
   return wl_display_get_error(b->display) == 0;
 }
@@ -378,7 +461,8 @@ bool FitPicture(WindowRecord* window, WaylandBuffers* b, int* scale) {
     b->height = height;
     b->picture.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     window->shown.Forget();
-    b->compositor.all = true;
+    b->lack.all = true;
+    b->parentStale = true;
     for (const auto& buffer : b->buffers) buffer->lack.all = true;
   }
   return true;
@@ -438,8 +522,10 @@ WaylandShow ShowOnWaylandBuffers(WindowRecord* window, const window_bridge::Fram
     return WaylandShow::Shown;  // nothing to show yet
   }
   for (const auto& buffer : b->buffers) buffer->lack.Add(whole, b->changed);
-  // Outside a frame (shown again, uncovered) the compositor is given all of it.
-  b->compositor.Add(whole || frame == nullptr, b->changed);
+  // Outside a frame (shown again, uncovered) the compositor is given all of it, and SDL's surface, which
+  // may have been unmapped meanwhile, its picture again.
+  b->lack.Add(whole || frame == nullptr, b->changed);
+  if (frame == nullptr) b->parentStale = true;
   if (!Send(b, scale)) {
     GiveUp(window);
     return WaylandShow::Failed;
@@ -471,6 +557,10 @@ bool ReadWaylandBuffer(WindowRecord* window, std::vector<std::uint32_t>* pixels,
   return true;
 }
 
+void CommitWaylandWindow(WindowRecord* window) {
+  if (window->wayland != nullptr) window->wayland->parentCommit = true;
+}
+
 void EndWaylandBuffers(WindowRecord* window) { window->wayland.reset(); }
 
 #else
@@ -482,6 +572,7 @@ void WaylandBuffersEnd::operator()(WaylandBuffers* buffers) const { delete buffe
 bool UsesWaylandBuffers(WindowRecord*) { return false; }
 WaylandShow ShowOnWaylandBuffers(WindowRecord*, const window_bridge::Frame*, bool) { return WaylandShow::Failed; }
 bool ReadWaylandBuffer(WindowRecord*, std::vector<std::uint32_t>*, int*, int*) { return false; }
+void CommitWaylandWindow(WindowRecord*) {}
 void EndWaylandBuffers(WindowRecord*) {}
 
 #endif
