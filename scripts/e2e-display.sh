@@ -38,7 +38,7 @@ done
 
 [[ $screens =~ ^[1-9][0-9]?$ ]] || { echo "e2e-display.sh: --screens takes a number of screens, 1 to 99, not '$screens'" >&2; exit 2; }
 
-for tool in Xvfb xprop timeout ${window_manager} ${auth:+xauth od}; do
+for tool in Xvfb xprop timeout ${window_manager} ${window_manager:+xdotool} ${auth:+xauth od}; do
   command -v "$tool" >/dev/null || { echo "e2e-display.sh: $tool is missing (scripts/install-deps.sh test installs it)" >&2; exit 2; }
 done
 
@@ -92,6 +92,10 @@ if [ -n "$auth" ]; then
 fi
 
 if [ -n "$window_manager" ]; then
+  # A test's synthetic keys come from the server's XTEST keyboard. On a busy machine the first of them, the
+  # server switching to that keyboard, can miss the window manager's key grab and go to the focused window
+  # (Alt+F4 then closes nothing). One key before the window manager starts makes the switch beforehand.
+  xdotool key shift 2>"$work/xdotool.log" || fail_start "xdotool cannot press a key on the display"
   mkdir -p "$work/config" "$work/cache"
   XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
     openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
