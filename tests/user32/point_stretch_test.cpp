@@ -154,4 +154,38 @@ TEST(Restretch, BelowTwiceEachWayTheWholeRectangleGoesInAndIsNamed) {
   }
 }
 
+// Overlapping areas, as the frames a pixmap missed bring them: the cover writes each pixel of their union
+// once and nothing else.
+TEST(DisjointCover, CoversTheUnionOnce) {
+  using point_stretch::Area;
+  const std::vector<std::vector<Area>> cases = {
+      {},
+      {{2, 3, 5, 4}},
+      {{2, 3, 5, 4}, {2, 3, 5, 4}},                  // the same area twice
+      {{0, 0, 10, 10}, {3, 3, 2, 2}},                // one inside another
+      {{0, 0, 6, 6}, {4, 4, 6, 6}},                  // corners overlapping
+      {{0, 0, 4, 8}, {4, 0, 4, 8}},                  // side by side
+      {{1, 1, 3, 3}, {7, 1, 3, 3}, {2, 2, 7, 1}},    // a bridge across two
+      {{0, 5, 20, 1}, {5, 0, 1, 12}, {0, 0, 0, 4}},  // a cross and an empty area
+  };
+  constexpr int Side = 24;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    std::vector<int> inUnion(Side * Side, 0);
+    for (const Area& a : cases[c]) {
+      for (int y = a.y; y < a.y + a.height; ++y) {
+        for (int x = a.x; x < a.x + a.width; ++x) inUnion[static_cast<std::size_t>(y * Side + x)] = 1;
+      }
+    }
+    std::vector<int> written(Side * Side, 0);
+    for (const Area& a : point_stretch::DisjointCover(cases[c])) {
+      ASSERT_GT(a.width, 0) << "case " << c;
+      ASSERT_GT(a.height, 0) << "case " << c;
+      for (int y = a.y; y < a.y + a.height; ++y) {
+        for (int x = a.x; x < a.x + a.width; ++x) ++written[static_cast<std::size_t>(y * Side + x)];
+      }
+    }
+    EXPECT_EQ(written, inUnion) << "case " << c;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/hosts/common/point_stretch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace point_stretch {
 
@@ -45,6 +46,36 @@ Area TargetOf(const RECT& changed, int width, int height, int targetWidth, int t
   const int right = FirstTargetFrom(static_cast<int>(changed.right), width, targetWidth);
   const int bottom = FirstTargetFrom(static_cast<int>(changed.bottom), height, targetHeight);
   return Area{left, top, right - left, bottom - top};
+}
+
+std::vector<Area> DisjointCover(const std::vector<Area>& areas) {
+  std::vector<int> edges;
+  for (const Area& a : areas) {
+    if (a.width <= 0 || a.height <= 0) continue;
+    edges.push_back(a.y);
+    edges.push_back(a.y + a.height);
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<Area> cover;
+  std::vector<std::pair<int, int>> runs;  // [left, right) of the areas across the band
+  for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+    const int top = edges[band];
+    const int bottom = edges[band + 1];
+    runs.clear();
+    for (const Area& a : areas) {
+      if (a.width > 0 && a.height > 0 && a.y <= top && a.y + a.height >= bottom) runs.emplace_back(a.x, a.x + a.width);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::size_t i = 0;
+    while (i < runs.size()) {
+      const int left = runs[i].first;
+      int right = runs[i].second;
+      for (++i; i < runs.size() && runs[i].first <= right; ++i) right = std::max(right, runs[i].second);
+      cover.push_back(Area{left, top, right - left, bottom - top});
+    }
+  }
+  return cover;
 }
 
 }  // namespace point_stretch

@@ -37,6 +37,10 @@ struct Area {
   int height;
 };
 
+// The same pixels as `areas` (which may overlap) in areas that do not: bands between the areas' top and
+// bottom edges, each cut into the runs that its areas cover, so that a copy of them writes each pixel once.
+std::vector<Area> DisjointCover(const std::vector<Area>& areas);
+
 // The part of a targetWidth × targetHeight target that shows the frame's rectangle `changed`, the frame
 // being width × height; empty (width or height 0) when no target pixel's centre lies in it.
 Area TargetOf(const RECT& changed, int width, int height, int targetWidth, int targetHeight);

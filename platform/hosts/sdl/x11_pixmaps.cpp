@@ -150,7 +150,9 @@ void Pixmaps::BringUpToDate(Pixmap* pixmap, const FrameView& picture, std::uint6
     pixmap->missed.assign(1, point_stretch::Area{0, 0, width_, height_});
     pixmap->missedAll = false;
   }
-  for (const point_stretch::Area& area : pixmap->missed) {
+  // The areas of the frames it missed overlap (a turning figure changes nearly the same pixels each
+  // frame): each pixel is written once.
+  for (const point_stretch::Area& area : point_stretch::DisjointCover(pixmap->missed)) {
     if (upload_ == Upload::SharedMemory) {
       x11_pixels::WriteArea(format_, picture, area.x, area.y, area.width, area.height, pixmap->memory, rowBytes_);
     } else {

@@ -399,6 +399,8 @@ class X11Presenter {
   // Takes Present's events until `done` holds (true) or the deadline (in SDL ticks) passes (false).
   template <typename Done>
   bool WaitUntil(Done done, std::uint64_t deadline) {
+    // Events already taken may have settled it: each look at the queue costs a read of the socket.
+    if (done()) return true;
     TakeEvents();
     while (!done()) {
       const std::uint64_t now = NowMs();
