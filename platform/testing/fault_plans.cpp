@@ -22,7 +22,7 @@ struct NamedFault {
   std::string_view name;
   Fault fault;
 };
-constexpr std::array<NamedFault, 11> FaultNames = {{
+constexpr auto FaultNames = std::to_array<NamedFault>({
     {"Direct3DCreate9", Fault::Direct3DCreate9},
     {"CreateDevice", Fault::CreateDevice},
     {"CreateVertexBuffer", Fault::CreateVertexBuffer},
@@ -34,7 +34,15 @@ constexpr std::array<NamedFault, 11> FaultNames = {{
     {"PresentExtension", Fault::PresentExtension},
     {"ShmAttach", Fault::ShmAttach},
     {"PresentPixmap", Fault::PresentPixmap},
-}};
+});
+// A fault's plan is found by its place in the enumeration: the names stand in that order, one for each.
+constexpr bool NamedInOrder() {
+  for (std::size_t i = 0; i < FaultNames.size(); ++i) {
+    if (static_cast<std::size_t>(FaultNames[i].fault) != i) return false;
+  }
+  return true;
+}
+static_assert(NamedInOrder());
 
 using Plans = std::array<FaultPlan, FaultNames.size()>;
 Plans Current = {};
