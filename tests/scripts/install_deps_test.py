@@ -7,13 +7,13 @@ of it; one that is absent, or installed only for another architecture, is instal
 import argparse
 import json
 import os
-import stat
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from case_table import run_cases  # noqa: E402
+from stand_in import write_stand_in  # noqa: E402
 
 # A target of native packages alone, and one that names packages of another architecture (NAME:arm64).
 TARGETS = ("run", "arm64")
@@ -65,10 +65,7 @@ exec "$@"
 
 def stand_ins(folder):
     for name, text in (("dpkg-query", DPKG_QUERY), ("dpkg", DPKG), ("apt-get", APT_GET), ("sudo", SUDO)):
-        path = os.path.join(folder, name)
-        with open(path, "w") as out:
-            out.write(text)
-        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+        write_stand_in(folder, name, text)
 
 
 def install(script, target, folder, database):

@@ -5,7 +5,6 @@ stand-in on PATH that prints the brevandil.exe it was started on (a zip of the t
 there) and exits with the code that marker asks for; the script's exit code is the program's."""
 import argparse
 import os
-import stat
 import subprocess
 import sys
 import tempfile
@@ -13,6 +12,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from case_table import run_cases  # noqa: E402
+from stand_in import write_stand_in  # noqa: E402
 
 WINE = '''#!/bin/sh
 [ "$1" = brevandil.exe ] || { echo "wine stand-in: unexpected $*" >&2; exit 99; }
@@ -31,10 +31,7 @@ def main():
         for made in (bin_folder, prefix, os.path.join(folder, "downloads"), os.path.join(folder, "elsewhere")):
             os.mkdir(made)
         open(os.path.join(prefix, "system.reg"), "w").close()  # a prefix made already: no wineboot
-        wine = os.path.join(bin_folder, "wine")
-        with open(wine, "w") as out:
-            out.write(WINE)
-        os.chmod(wine, os.stat(wine).st_mode | stat.S_IXUSR)
+        write_stand_in(bin_folder, "wine", WINE)
         with zipfile.ZipFile(os.path.join(folder, "downloads", "brevandil-windows-x64.zip"), "w") as archive:
             archive.writestr("brevandil-windows-x64/brevandil.exe", "downloaded 0\n")
         with zipfile.ZipFile(os.path.join(folder, "elsewhere", "exit-three.zip"), "w") as archive:
